@@ -1,0 +1,38 @@
+#include <CLI/CLI.hpp>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+using namespace krovnik::platform;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Krovnik"};
+    AppOptions options;
+    options.scene = "Startup";
+    std::int64_t frames = -1;
+    std::uint64_t seed = 0;
+    std::string dataDir;
+    cli.add_flag("--headless", options.headless, "no window, no sound device; fixed 1/60 s frames");
+    auto* framesOpt = cli.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    auto* seedOpt = cli.add_option("--seed", seed, "seed of the shared random generator");
+    cli.add_option("--data-dir", dataDir, "folder of the stored settings and the analytics log");
+    cli.add_option("--scene", options.scene, "first scene");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (*framesOpt) {
+        options.frames = frames;
+    }
+    if (*seedOpt) {
+        options.seed = seed;
+    }
+    options.dataDir = dataDir;
+    if (options.headless) {
+        Log::SetQuiet(true);
+    }
+    Application app(options);
+    return app.Run();
+}

@@ -1,0 +1,71 @@
+#include "platform/app/Application.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+
+namespace krovnik::platform {
+
+Application::Application(AppOptions options) : _options(std::move(options)) {
+    s_current = this;
+    if (_options.dataDir.empty()) {
+        _options.dataDir = DefaultDataDir();
+    }
+    std::uint64_t seed = _options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::InitState(seed);
+}
+
+Application::~Application() {
+    _engine.Quit();
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+}
+
+std::filesystem::path Application::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "krovnik";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "krovnik";
+    }
+    return std::filesystem::current_path() / "krovnik-data";
+}
+
+void Application::Quit() {
+    if (s_current != nullptr) {
+        s_current->_quitRequested = true;
+    }
+}
+
+void Application::Frame(float dt) {
+    _engine.Frame(dt);
+    if (!_options.headless) {
+        _engine.Draw();
+    }
+    ++_framesRun;
+}
+
+int Application::Run() {
+    if (!_options.scene.empty() && !SceneManager::LoadSceneNow(_options.scene)) {
+        return 2;
+    }
+    auto last = std::chrono::steady_clock::now();
+    while (!_quitRequested && !(_options.frames && _framesRun >= *_options.frames)) {
+        float dt = kHeadlessFrameTime;
+        if (!_options.headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        Frame(dt);
+    }
+    _engine.Quit();
+    return 0;
+}
+
+}  // namespace krovnik::platform

@@ -1,0 +1,1 @@
+// The runtime services library.

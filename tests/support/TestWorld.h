@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+namespace krovnik::test {
+
+// A fresh headless engine per test: objects are built in code, frames are stepped at 1/60 s.
+class TestWorld {
+public:
+    TestWorld();
+    ~TestWorld();
+
+    platform::Application& app() { return *_app; }
+    // Runs `n` frames of `dt` seconds (headless 1/60 s by default).
+    void Step(int n = 1, float dt = platform::Application::kHeadlessFrameTime);
+    // Runs frames until `seconds` of real frame time have passed.
+    void StepSeconds(double seconds, float dt = platform::Application::kHeadlessFrameTime);
+
+    platform::GameObject* Create(const char* name, platform::GameObject* parent = nullptr) {
+        return platform::GameObject::Create(name, parent != nullptr ? &parent->transform() : nullptr);
+    }
+
+private:
+    std::unique_ptr<platform::Application> _app;
+};
+
+}  // namespace krovnik::test
