@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+namespace krovnik::platform {
+
+// The device's stored settings: integers by key, kept in `settings.db` (SQLite, WAL journal) in the data folder
+// of the current Application (Application::DefaultDataDir() when none runs).
+// - Every SetInt, DeleteKey and DeleteAll is committed and synced before it returns: a crash loses nothing stored.
+// - The database opens on first use and follows the current Application's data folder: when that changes, the
+//   old file is closed and the new one opened (the folder is created).
+// - A file that is not a settings database (garbage, damaged, foreign schema) is moved aside as
+//   `settings.db.broken-<UTC time>` with one logged error, and a fresh one is started.
+// - When no file can be written at all, settings live in memory for this run (one logged error).
+class PlayerPrefs {
+public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // Closes the database now; the next call opens it again.
+    static void Close();
+};
+
+}  // namespace krovnik::platform

@@ -1,0 +1,316 @@
+#include "platform/services/SettingsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+namespace krovnik::platform {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, time_ms INTEGER NOT NULL, name TEXT NOT NULL, "
+    "parameters TEXT NOT NULL);"
+    "PRAGMA user_version = 1;";
+
+struct Column {
+    const char* name;
+    const char* type;
+};
+struct Table {
+    const char* name;
+    std::vector<Column> columns;
+};
+
+const std::vector<Table>& ExpectedTables() {
+    static const std::vector<Table> tables = {
+        {"prefs", {{"key", "TEXT"}, {"value", "INTEGER"}}},
+        {"events", {{"id", "INTEGER"}, {"time_ms", "INTEGER"}, {"name", "TEXT"}, {"parameters", "TEXT"}}},
+    };
+    return tables;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// One row of a statement without parameters, as text; empty when there is none.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_step(stmt);
+    out.clear();
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0)) {
+            out = reinterpret_cast<const char*>(text);
+        }
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+}  // namespace
+
+SettingsDatabase& SettingsDatabase::Get() {
+    static SettingsDatabase instance;
+    return instance;
+}
+
+SettingsDatabase::~SettingsDatabase() {
+    Close();
+}
+
+std::filesystem::path SettingsDatabase::CurrentDir() {
+    if (Application* app = Application::current()) {
+        return app->options().dataDir;
+    }
+    return Application::DefaultDataDir();
+}
+
+bool SettingsDatabase::IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+bool SettingsDatabase::IsOk(int rc) {
+    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+int SettingsDatabase::errorCode() const {
+    return _db != nullptr ? sqlite3_errcode(_db) : SQLITE_CANTOPEN;
+}
+
+void SettingsDatabase::SetLastError() {
+    _lastError = _db != nullptr ? sqlite3_errmsg(_db) : "no database";
+}
+
+void SettingsDatabase::Open(const std::filesystem::path& dir) {
+    if (_db != nullptr && dir == _dir) {
+        std::error_code ec;
+        // A file removed under us (a wiped data folder) would swallow every later write.
+        if (_memory || std::filesystem::exists(_file, ec)) {
+            return;
+        }
+    }
+    Close();
+    _dir = dir;
+    _file = dir / kFileName;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        OpenMemory("cannot create folder '" + dir.string() + "': " + ec.message());
+        return;
+    }
+    std::string reason;
+    OpenResult result = TryOpen(_file, reason);
+    if (result == OpenResult::Damaged) {
+        std::filesystem::path target;
+        if (!MoveAside(_file, target)) {
+            OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason +
+                       ") and cannot be moved aside");
+            return;
+        }
+        Log::Error("Stored settings '" + _file.string() + "' are damaged (" + reason + "); moved to '" +
+                   target.string() + "', starting with fresh settings");
+        result = TryOpen(_file, reason);
+    }
+    if (result != OpenResult::Ok) {
+        OpenMemory("cannot open stored settings '" + _file.string() + "': " + reason);
+    }
+}
+
+SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::path& file, std::string& reason) {
+    int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code) {
+        reason = _db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+        CloseConnection();
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) {
+        return fail(rc);
+    }
+    sqlite3_extended_result_codes(_db, 0);
+    // Another process (a second game, --analytics) may hold the lock for a moment.
+    sqlite3_busy_timeout(_db, 2000);
+    std::string mode;
+    if ((rc = QueryText(_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    // FULL: a commit is on disk before SetInt returns, not only in the page cache.
+    if ((rc = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    std::string check;
+    if ((rc = QueryText(_db, "PRAGMA quick_check", check)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    if (check != "ok") {
+        reason = "integrity check: " + check;
+        CloseConnection();
+        return OpenResult::Damaged;
+    }
+    if (!CheckSchema(reason)) {
+        CloseConnection();
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+bool SettingsDatabase::CheckSchema(std::string& reason) {
+    std::string version, tables;
+    if (QueryText(_db, "PRAGMA user_version", version) != SQLITE_OK ||
+        QueryText(_db, "SELECT count(*) FROM sqlite_master", tables) != SQLITE_OK) {
+        reason = sqlite3_errmsg(_db);
+        return false;
+    }
+    if (version == "0" && tables == "0") {
+        if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            reason = sqlite3_errmsg(_db);
+            return false;
+        }
+        return true;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        reason = "not a settings database (schema version " + version + ")";
+        return false;
+    }
+    for (const Table& table : ExpectedTables()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(_db, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt, nullptr) !=
+            SQLITE_OK) {
+            reason = sqlite3_errmsg(_db);
+            return false;
+        }
+        sqlite3_bind_text(stmt, 1, table.name, -1, SQLITE_STATIC);
+        std::size_t i = 0;
+        bool match = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            auto name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            auto type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            if (i >= table.columns.size() || name == nullptr || type == nullptr ||
+                std::string_view(name) != table.columns[i].name || std::string_view(type) != table.columns[i].type) {
+                match = false;
+            }
+            ++i;
+        }
+        sqlite3_finalize(stmt);
+        if (!match || i != table.columns.size()) {
+            reason = std::string("unexpected layout of table '") + table.name + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsDatabase::OpenMemory(const std::string& why) {
+    Log::Error("Stored settings are kept in memory for this run only: " + why);
+    CloseConnection();
+    _memory = true;
+    if (sqlite3_open(":memory:", &_db) != SQLITE_OK ||
+        sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        CloseConnection();
+    }
+}
+
+bool SettingsDatabase::MoveAside(const std::filesystem::path& file, std::filesystem::path& target) {
+    std::error_code ec;
+    std::string base = file.string() + ".broken-" + UtcStamp();
+    target = base;
+    for (int n = 2; std::filesystem::exists(target, ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        return false;
+    }
+    // A leftover journal would be replayed into the fresh file.
+    std::filesystem::path wal = file.string() + "-wal";
+    if (std::filesystem::exists(wal, ec)) {
+        std::filesystem::rename(wal, target.string() + "-wal", ec);
+        if (ec) {
+            std::filesystem::remove(wal, ec);
+        }
+    }
+    std::filesystem::remove(file.string() + "-shm", ec);
+    std::filesystem::remove(file.string() + "-journal", ec);
+    return true;
+}
+
+void SettingsDatabase::Recover() {
+    std::filesystem::path dir = _dir;
+    std::string reason = _lastError;
+    bool memory = _memory;
+    CloseConnection();
+    if (memory) {
+        OpenMemory(reason);
+        return;
+    }
+    std::filesystem::path target;
+    if (!MoveAside(_file, target)) {
+        OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason + ") and cannot be moved aside");
+        return;
+    }
+    Log::Error("Stored settings '" + _file.string() + "' are damaged (" + reason + "); moved to '" + target.string() +
+               "', starting with fresh settings");
+    _dir.clear();
+    Open(dir);
+}
+
+sqlite3_stmt* SettingsDatabase::Prepare(const char* sql) {
+    if (_db == nullptr) {
+        return nullptr;
+    }
+    for (auto& [text, stmt] : _statements) {
+        if (text == sql) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return stmt;
+        }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        SetLastError();
+        return nullptr;
+    }
+    _statements.emplace_back(sql, stmt);
+    return stmt;
+}
+
+void SettingsDatabase::CloseConnection() {
+    for (auto& entry : _statements) {
+        sqlite3_finalize(entry.second);
+    }
+    _statements.clear();
+    if (_db != nullptr) {
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+void SettingsDatabase::Close() {
+    CloseConnection();
+    _memory = false;
+    _dir.clear();
+    _file.clear();
+}
+
+}  // namespace krovnik::platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace krovnik::platform {
+
+// The one SQLite connection behind PlayerPrefs and Analytics (not for game code). It is opened lazily for a
+// data folder and reopened when the folder changes, the file disappears, or a statement reports damage.
+class SettingsDatabase {
+public:
+    static constexpr const char* kFileName = "settings.db";
+
+    static SettingsDatabase& Get();
+    // The data folder of the current Application, else the default one.
+    static std::filesystem::path CurrentDir();
+    static bool IsDamage(int rc);
+
+    std::mutex& mutex() { return _mutex; }
+    // Makes the connection point at `dir`'s database (or at memory when no file can be used).
+    void Open(const std::filesystem::path& dir);
+    // A cached statement, reset and unbound; null when the connection is unusable.
+    sqlite3_stmt* Prepare(const char* sql);
+    // A statement reported damage: move the file aside and start afresh in the same folder.
+    void Recover();
+    void Close();
+    sqlite3* connection() { return _db; }
+    // The code of the last failure on the connection (for an op whose Prepare returned null).
+    int errorCode() const;
+    const std::string& lastError() const { return _lastError; }
+    void SetLastError();
+
+    // Runs `op(*this)`, which returns an SQLite result code, on the database of `dir`; retries once on a fresh
+    // file when it reports damage. Returns the final code.
+    template <class Op>
+    int Run(const std::filesystem::path& dir, Op&& op) {
+        Open(dir);
+        int rc = op(*this);
+        if (IsDamage(rc)) {
+            SetLastError();
+            Recover();
+            rc = op(*this);
+        }
+        if (!IsOk(rc)) {
+            SetLastError();
+        }
+        return rc;
+    }
+    static bool IsOk(int rc);
+
+private:
+    SettingsDatabase() = default;
+    ~SettingsDatabase();
+    enum class OpenResult { Ok, Damaged, Failed };
+    OpenResult TryOpen(const std::filesystem::path& file, std::string& reason);
+    bool CheckSchema(std::string& reason);
+    void OpenMemory(const std::string& why);
+    bool MoveAside(const std::filesystem::path& file, std::filesystem::path& target);
+    void CloseConnection();
+
+    std::mutex _mutex;
+    sqlite3* _db = nullptr;
+    std::filesystem::path _dir;
+    std::filesystem::path _file;
+    bool _memory = false;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> _statements;
+    std::string _lastError;
+};
+
+}  // namespace krovnik::platform
