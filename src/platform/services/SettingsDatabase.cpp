@@ -151,14 +151,7 @@ SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::pa
     sqlite3_extended_result_codes(_db, 0);
     // Another process (a second game, --analytics) may hold the lock for a moment.
     sqlite3_busy_timeout(_db, 2000);
-    std::string mode;
-    if ((rc = QueryText(_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
-        return fail(rc);
-    }
-    // FULL: a commit is on disk before SetInt returns, not only in the page cache.
-    if ((rc = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        return fail(rc);
-    }
+    // Read-only checks first: a file that is moved aside must keep its bytes.
     std::string check;
     if ((rc = QueryText(_db, "PRAGMA quick_check", check)) != SQLITE_OK) {
         return fail(rc);
@@ -168,42 +161,58 @@ SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::pa
         CloseConnection();
         return OpenResult::Damaged;
     }
-    if (!CheckSchema(reason)) {
+    bool fresh = false;
+    if (OpenResult schema = CheckSchema(fresh, reason); schema != OpenResult::Ok) {
         CloseConnection();
-        return OpenResult::Damaged;
+        return schema;
+    }
+    std::string mode;
+    if ((rc = QueryText(_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    // FULL: a commit is on disk before SetInt returns, not only in the page cache.
+    if ((rc = sqlite3_exec(_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    if (fresh && (rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc);
     }
     return OpenResult::Ok;
 }
 
-bool SettingsDatabase::CheckSchema(std::string& reason) {
-    std::string version, tables;
-    if (QueryText(_db, "PRAGMA user_version", version) != SQLITE_OK ||
-        QueryText(_db, "SELECT count(*) FROM sqlite_master", tables) != SQLITE_OK) {
+SettingsDatabase::OpenResult SettingsDatabase::CheckSchema(bool& fresh, std::string& reason) {
+    fresh = false;
+    // A failing query is not proof of damage (the file may be locked): only damage codes move the file.
+    auto failed = [&](int rc) {
         reason = sqlite3_errmsg(_db);
-        return false;
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    std::string version, tables;
+    int rc = QueryText(_db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) {
+        rc = QueryText(_db, "SELECT count(*) FROM sqlite_master", tables);
     }
-    if (version == "0" && tables == "0") {
-        if (sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            reason = sqlite3_errmsg(_db);
-            return false;
-        }
-        return true;
+    if (rc != SQLITE_OK) {
+        return failed(rc);
+    }
+    fresh = version == "0" && tables == "0";
+    if (fresh) {
+        return OpenResult::Ok;
     }
     if (version != std::to_string(kSchemaVersion)) {
         reason = "not a settings database (schema version " + version + ")";
-        return false;
+        return OpenResult::Damaged;
     }
     for (const Table& table : ExpectedTables()) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(_db, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt, nullptr) !=
-            SQLITE_OK) {
-            reason = sqlite3_errmsg(_db);
-            return false;
+        rc = sqlite3_prepare_v2(_db, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            return failed(rc);
         }
         sqlite3_bind_text(stmt, 1, table.name, -1, SQLITE_STATIC);
         std::size_t i = 0;
         bool match = true;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             auto name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             auto type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
             if (i >= table.columns.size() || name == nullptr || type == nullptr ||
@@ -213,12 +222,15 @@ bool SettingsDatabase::CheckSchema(std::string& reason) {
             ++i;
         }
         sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            return failed(rc);
+        }
         if (!match || i != table.columns.size()) {
             reason = std::string("unexpected layout of table '") + table.name + "'";
-            return false;
+            return OpenResult::Damaged;
         }
     }
-    return true;
+    return OpenResult::Ok;
 }
 
 void SettingsDatabase::OpenMemory(const std::string& why) {

@@ -59,7 +59,8 @@ private:
     ~SettingsDatabase();
     enum class OpenResult { Ok, Damaged, Failed };
     OpenResult TryOpen(const std::filesystem::path& file, std::string& reason);
-    bool CheckSchema(std::string& reason);
+    // True when the file is ours or empty (`fresh`: it needs the tables).
+    OpenResult CheckSchema(bool& fresh, std::string& reason);
     void OpenMemory(const std::string& why);
     bool MoveAside(const std::filesystem::path& file, std::filesystem::path& target);
     void CloseConnection();
