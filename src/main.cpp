@@ -1,7 +1,9 @@
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/services/Analytics.h"
 
 using namespace krovnik::platform;
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     auto* seedOpt = cli.add_option("--seed", seed, "seed of the shared random generator");
     cli.add_option("--data-dir", dataDir, "folder of the stored settings and the analytics log");
     cli.add_option("--scene", options.scene, "first scene");
+    bool showAnalytics = false;
+    cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -30,6 +34,10 @@ int main(int argc, char** argv) {
         options.seed = seed;
     }
     options.dataDir = dataDir;
+    if (showAnalytics) {
+        Analytics::Print(std::cout, dataDir.empty() ? Application::DefaultDataDir() : options.dataDir);
+        return 0;
+    }
     if (options.headless) {
         Log::SetQuiet(true);
     }
