@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace krovnik {
+
+// On each level's root object: the level's bird roster.
+class Level : public platform::Behaviour {
+public:
+    int Boyars = 0;
+    int Ladas = 0;
+    int Nukes = 0;
+    int Soviets = 0;
+    int Polands = 0;
+
+    int LevelId() const { return _levelId; }
+
+protected:
+    void Awake() override;
+
+private:
+    int _levelId = 0;
+};
+
+}  // namespace krovnik

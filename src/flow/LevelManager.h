@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace krovnik::platform {
+class GameObject;
+class Text;
+}  // namespace krovnik::platform
+
+namespace krovnik {
+
+// Finds the level objects, holds the selected level, opens the confirmation panel, activates a level when it
+// is played or retried and hides it when it ends, and reads and writes the stored progress.
+class LevelManager : public platform::Behaviour {
+public:
+    static inline platform::Ref<LevelManager> Instance;
+    static constexpr int EpisodeLevels = 28;
+
+    platform::GameObject* LevelsRoot = nullptr;
+    platform::GameObject* ConfirmationView = nullptr;
+    platform::Text* ConfirmationText = nullptr;
+
+    LevelManager();
+
+    int CurrentLevel() const { return _currentLevel; }
+    void SetCurrentLevel(int level) { _currentLevel = level; }
+
+    // Throws std::runtime_error when no level object is named like CurrentLevel.
+    platform::GameObject& GetCurrentLevel();
+    int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
+    bool IsLevelLocked(int number) const;
+    void SelectLevel(int level, const std::string& levelName);
+    void PlayLevel();
+    void CloseView();
+    void RetryLevel();
+    void ChangeLevel();
+    void Win();
+    static std::string GetLevelKey(int number);
+    static void SaveLevel(int level);
+    static int LoadLevel(int level);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    std::vector<platform::GameObject*> _levels;
+    int _currentLevel = 0;
+};
+
+// The level's number from an object's name ("7"), or 0 with the logged error line.
+int ParseLevelName(const std::string& name);
+
+}  // namespace krovnik

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "gameplay/Types.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace krovnik::platform {
+class Canvas;
+}
+
+namespace krovnik {
+
+// Once per device, the first launch of a tap-ability bird freezes the game under a short tutorial overlay.
+class Tutorial : public platform::Behaviour {
+public:
+    static inline platform::Ref<Tutorial> Instance;
+
+    platform::Canvas* Canvas = nullptr;
+    float Delay = 1.0f;
+    float Duration = 1.0f;
+
+    void CheckTutorial(BirdType type);
+    static bool HasPowerUp(BirdType type);
+    platform::Routine MakeTutorial();
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace krovnik

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Behaviour.h"
+
+namespace krovnik {
+
+// Developer tool: marks levels as won so that they unlock.
+class UnlockLevels : public platform::Behaviour {
+public:
+    int LevelCount = 0;
+    int Level = 0;
+
+    UnlockLevels();
+    void UnlockAll();
+    void UnlockLevel();
+    static std::string GetLevelKey(int number);
+};
+
+}  // namespace krovnik

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "gameplay/Types.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace krovnik {
+
+class Level;
+
+// The turn loop of a level: brings birds to the slingshot, waits until everything rests after a shot, returns
+// the camera and decides won, lost or next bird.
+class GameManager : public platform::Behaviour {
+public:
+    static inline GameState CurrentGameState = GameState::Start;
+    static constexpr float MinVelocity = 0.05f;
+
+    GameManager();
+
+    void StartGame();
+    void EndGame();
+    Level& GetCurrentLevel();
+    static bool BricksBirdsPigsStoppedMoving();
+    static bool AllPigsDestroyed();
+    void AnimateBirdToSlingshot();
+    void OnBirdAnimated();
+    void AnimateCameraToStartPosition();
+    void OnCameraMoved();
+    void Slingshot_BirdThrown(platform::Object* sender);
+    platform::Routine NextBird();
+
+    int currentBirdIndex() const { return _currentBirdIndex; }
+
+protected:
+    void Update() override;
+
+private:
+    int _currentBirdIndex = 0;
+    bool _nextBird = false;
+};
+
+}  // namespace krovnik

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "gameplay/Types.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector.h"
+
+namespace krovnik::platform {
+class LineRenderer;
+class Transform;
+class GameObject;
+}  // namespace krovnik::platform
+
+namespace krovnik {
+
+// Holds the seated bird, lets the player pull it within MaxPull of the bands' middle, draws the bands and the
+// predicted path, and throws the bird on release.
+class SlingShot : public platform::Behaviour {
+public:
+    static inline platform::Ref<SlingShot> Instance;
+
+    krovnik::SlingshotState SlingshotState = krovnik::SlingshotState::Idle;
+    platform::Transform* LeftSlingshotOrigin = nullptr;
+    platform::Transform* RightSlingshotOrigin = nullptr;
+    platform::LineRenderer* SlingshotLineRenderer1 = nullptr;
+    platform::LineRenderer* SlingshotLineRenderer2 = nullptr;
+    platform::LineRenderer* TrajectoryLineRenderer = nullptr;
+    platform::Transform* BirdWaitPosition = nullptr;
+    float ThrowSpeed = 0.0f;
+    float ThrowSpeedPoland = 0.0f;
+    float MaxPull = 1.5f;
+    // Raised at the end of every throw, with this slingshot as sender.
+    platform::Event<platform::Object*> BirdThrown;
+
+    SlingShot();
+
+    platform::GameObject* BirdToThrow() const { return _birdToThrow.get(); }
+    void SetBirdToThrow(platform::GameObject* bird) { _birdToThrow = bird; }
+    double TimeSinceThrown() const { return _timeSinceThrown; }
+
+    void InitializeBird();
+    void OnBirdMoved();
+    void ThrowBird(float distance);
+    void DisplaySlingshotLineRenderers();
+    void SetSlingshotLineRenderersActive(bool active);
+    void SetTrajectoryLineRenderesActive(bool active);
+    void DisplayTrajectoryLineRenderer2(float distance);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    platform::Vector3 _slingshotMiddleVector;
+    platform::Ref<platform::GameObject> _birdToThrow;
+    double _timeSinceThrown = 0.0;
+};
+
+}  // namespace krovnik

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace krovnik {
+
+// Switches its object off a fixed time after it was enabled.
+class MlgEffect : public platform::Behaviour {
+public:
+    float EffectTime = 0.0f;
+
+    MlgEffect();
+    void Deactivate();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace krovnik

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "platform/core/Ref.h"
+
+namespace krovnik::platform {
+class GameObject;
+class Material;
+class Transform;
+}  // namespace krovnik::platform
+
+namespace krovnik {
+
+struct MlgTexts {
+    std::vector<std::string> DestroyTarget;
+    std::vector<std::string> StartGame;
+
+    static MlgTexts Defaults();
+};
+
+// Throws short captions onto the screen at random spots and tilts, never the same twice in a row.
+class MlgText : public platform::Behaviour {
+public:
+    static inline platform::Ref<MlgText> Instance;
+
+    MlgTexts Texts = MlgTexts::Defaults();
+    platform::Color FontColor{0, 0, 0, 1};
+    std::shared_ptr<platform::Material> FontMaterial;
+    platform::Transform* ParentCanvas = nullptr;
+    float TextTime = 1.75f;
+    float MaxRotation = 30.0f;
+    float X = 60.0f;
+    float Y = 250.0f;
+
+    std::string GetRandomText(const std::vector<std::string>& texts);
+    void ShowMlgText(const std::string& sampleText);
+    void ShowMlgText(const std::vector<std::string>& text);
+    platform::Routine RemoveText(platform::GameObject* text);
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    std::string _lastShownText;
+    bool _hasLastShownText = false;
+};
+
+}  // namespace krovnik
