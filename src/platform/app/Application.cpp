@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
@@ -17,6 +18,7 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     std::uint64_t seed = _options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
+    Content::InstallSceneLoader();
 }
 
 Application::~Application() {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace krovnik::platform {
+
+// Assets by name under one root folder ("prefabs/Hitmark", "sprites/pig", "sounds/shot"). Names are relative
+// paths without extension; each asset type has one loader, which picks the file (and extension) it reads.
+// Loaded assets are cached per type and name and shared.
+class Assets {
+public:
+    // Returns the asset, or nullptr when no such asset exists. May throw ContentError for a broken file.
+    template <class A>
+    using Loader = std::function<std::shared_ptr<A>(std::string_view name)>;
+
+    // The asset folder: the build's KROVNIK_ASSET_DIR unless set. Setting it empties the cache.
+    static const std::filesystem::path& root();
+    static void SetRoot(std::filesystem::path root);
+
+    // Throws ContentError unless `name` is a relative path that stays inside the root (no "..", not absolute).
+    static void CheckName(std::string_view name);
+    // root/name + extension, for a checked name.
+    static std::filesystem::path PathOf(std::string_view name, std::string_view extension);
+    // How a file under the root is named in messages: "assets/scenes/Game.json".
+    static std::string DisplayPath(const std::filesystem::path& file);
+
+    template <class A>
+    static void RegisterLoader(Loader<A> loader) {
+        RegisterErased(typeid(A), [loader = std::move(loader)](std::string_view name) -> std::shared_ptr<void> {
+            return loader(name);
+        });
+    }
+    static bool HasLoader(std::type_index type);
+
+    // Cached. Throws ContentError for a bad name, an unknown asset, a type without loader or a broken file.
+    template <class A>
+    static std::shared_ptr<A> Load(std::string_view name) {
+        return std::static_pointer_cast<A>(LoadErased(typeid(A), name));
+    }
+
+    // Drops every cached asset (tests, a change of root). Loaders stay.
+    static void ClearCache();
+    // Drops loaders and cache, and the root goes back to the default.
+    static void Reset();
+
+private:
+    using ErasedLoader = std::function<std::shared_ptr<void>(std::string_view)>;
+    static void RegisterErased(std::type_index type, ErasedLoader loader);
+    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view name);
+};
+
+}  // namespace krovnik::platform
