@@ -20,6 +20,7 @@ Engine::Engine() {
     Tween::Reset();
     SceneManager::Reset();
     s_current = this;
+    ++s_generation;
 }
 
 Engine::~Engine() {

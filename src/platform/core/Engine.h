@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* current() { return s_current; }
+    // Counts the engines made in this process, so that state kept outside the scenes (the services) can
+    // start afresh with a new engine.
+    static std::uint64_t generation() { return s_generation; }
 
     // Systems are driven in the order added; the engine does not own them.
     void AddSystem(EngineSystem* system);
@@ -52,6 +56,7 @@ private:
     void FlushDestroyed();
 
     static inline Engine* s_current = nullptr;
+    static inline std::uint64_t s_generation = 0;
     std::vector<EngineSystem*> _systems;
     struct PendingDestroy {
         Object* obj;
