@@ -167,10 +167,14 @@ public:
                 return nullptr;
             }
             if (part == "..") {
-                if (cur == nullptr || cur == _root || cur->transform().parent() == nullptr) {
+                if (cur == nullptr || cur == _root) {
                     return nullptr;
                 }
-                cur = &cur->transform().parent()->gameObject();
+                Transform* up = cur->transform().parent();
+                if (up == nullptr && _root != nullptr) {
+                    return nullptr;
+                }
+                cur = up != nullptr ? &up->gameObject() : nullptr;  // above a root: the scene's roots
             } else if (part != ".") {
                 cur = Child(cur, part);
                 if (cur == nullptr) {
@@ -217,7 +221,7 @@ private:
         if (it == j.end()) {
             return fallback;
         }
-        FieldReader at = At(parentPath, field + ".name");
+        FieldReader at = At(parentPath, field.empty() ? "name" : field + ".name");
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
             at.Expected("a non-empty string", *it);
         }
@@ -358,6 +362,13 @@ private:
         if (!overrides.is_object()) {
             At(path, "overrides").Expected("an object of relative paths", overrides);
         }
+        // Targets first: the paths name the prefab's objects, before any override renames one.
+        struct Target {
+            GameObject* object;
+            const Json* changes;
+            std::string path;
+        };
+        std::vector<Target> targets;
         for (const auto& [relative, changes] : overrides.items()) {
             FieldReader at = At(path, "overrides[\"" + relative + "\"]");
             GameObject* target = relative.empty() ? &instance : FindObject(instance, relative);
@@ -378,11 +389,12 @@ private:
                     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
                 }
             }
-            for (const auto& [key, value] : changes.items()) {
+            targets.push_back({target, &changes, targetPath});
+        }
+        for (const auto& [target, changes, targetPath] : targets) {
+            for (const auto& [key, value] : changes->items()) {
                 if (key == "name") {
-                    std::string name;
-                    FieldKind<std::string>::Read(value, name, At(targetPath, "name"));
-                    target->SetName(name);
+                    target->SetName(NameOf(*changes, targetPath, "", ""));
                 } else if (key == "tag" || key == "transform" || key == "active") {
                     continue;  // below, in one place
                 } else {
@@ -403,7 +415,7 @@ private:
                     ReadFields(*c, type, value, targetPath, false);
                 }
             }
-            ReadProperties(*target, changes, targetPath, /*withActive=*/true);
+            ReadProperties(*target, *changes, targetPath, /*withActive=*/true);
         }
     }
 
