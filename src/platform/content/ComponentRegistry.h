@@ -17,7 +17,8 @@ namespace krovnik::platform {
 // The component types that scene and prefab files may name, each with its field table. Each library registers
 // its types from one registration function (static initialisers in static libraries would be dropped):
 //   ComponentRegistry::Register<SlingShot>("SlingShot");
-// A type may declare `void Validate(ContentErrorContext&)`, run once its file is read and resolved.
+// A type may declare `void Validate(ContentErrorContext&)` (const or not), run once its file is read and
+// resolved.
 class ComponentRegistry {
 public:
     struct Type {
@@ -27,7 +28,7 @@ public:
         std::function<Component*(GameObject& obj)> add;
         // Reads one field; false when the type has no field of that name.
         std::function<bool(Component& c, std::string_view field, const Json& value, const FieldReader& at)> read;
-        std::function<void(Component& c, const ContentErrorContext& at)> validate;  // may be empty
+        std::function<void(Component& c, ContentErrorContext& at)> validate;  // may be empty
     };
 
     // Registers T under `name`. Registering the same type under the same name again does nothing; another
@@ -45,8 +46,8 @@ public:
                    return true;
                },
                nullptr};
-        if constexpr (requires(T & c, const ContentErrorContext& e) { c.Validate(e); }) {
-            t.validate = [](Component& c, const ContentErrorContext& e) { static_cast<T&>(c).Validate(e); };
+        if constexpr (requires(T & c, ContentErrorContext & e) { c.Validate(e); }) {
+            t.validate = [](Component& c, ContentErrorContext& e) { static_cast<T&>(c).Validate(e); };
         }
         Add(std::move(t));
     }

@@ -144,7 +144,8 @@ public:
             _deferred[i].second(_deferred[i].first);
         }
         for (const auto& [component, where] : _validations) {
-            ComponentRegistry::Of(*component)->validate(*component, ContentErrorContext(where));
+            ContentErrorContext context(where);
+            ComponentRegistry::Of(*component)->validate(*component, context);
         }
     }
 
