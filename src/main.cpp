@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
+#include "runtime/RuntimeComponents.h"
 
 using namespace krovnik::platform;
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     if (options.headless) {
         Log::SetQuiet(true);
     }
+    krovnik::RegisterRuntimeComponents();
     Application app(options);
     return app.Run();
 }

@@ -4,16 +4,41 @@
 #include <string>
 #include <utility>
 
+#include "platform/content/ContentError.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
 namespace krovnik {
 
+using platform::Fields;
 using platform::GameObject;
 using platform::Log;
 using platform::Ref;
 using platform::Vector3;
+
+void Pool::Describe(Fields<Pool>& f) {
+    f("Template", &Pool::Template);
+    f("Buffer", &Pool::Buffer);
+}
+
+void ObjectPooler::Describe(Fields<ObjectPooler>& f) {
+    f("ObjectTemplates", &ObjectPooler::ObjectTemplates);
+}
+
+void ObjectPooler::Validate(const platform::ContentErrorContext& at) const {
+    for (std::size_t i = 0; i < ObjectTemplates.size(); ++i) {
+        for (std::size_t k = 0; k < i; ++k) {
+            const auto& a = ObjectTemplates[i].Template;
+            const auto& b = ObjectTemplates[k].Template;
+            if (a && b && a->name() == b->name()) {
+                at.Fail("ObjectTemplates[" + std::to_string(i) + "].Template",
+                        "pool name \"" + a->name() + "\" is already used by entry " + std::to_string(k));
+            }
+        }
+    }
+}
 
 ObjectPooler::ObjectPooler() {
     Bind("CountPooledObjects", &ObjectPooler::CountPooledObjects);

@@ -9,12 +9,20 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+class ContentErrorContext;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // One kind of pooled object: the template and how many copies to make up front (0 is allowed).
 struct Pool {
     std::shared_ptr<platform::Prefab> Template;
     int Buffer = 0;
+
+    static void Describe(platform::Fields<Pool>& f);
 };
 
 // Ready-made copies of templates, asked for by the template's name (exact, case-sensitive). A copy is free
@@ -31,6 +39,10 @@ public:
     static inline platform::Ref<ObjectPooler> Instance;
 
     std::vector<Pool> ObjectTemplates;
+
+    static void Describe(platform::Fields<ObjectPooler>& f);
+    // A scene file whose pooler repeats a template name fails to load, naming the entry.
+    void Validate(const platform::ContentErrorContext& at) const;
 
     // A free copy (the oldest first), else a new one; neither activated nor moved. None for an unknown name.
     platform::GameObject* GetPooledObject(std::string_view objectName);

@@ -1,13 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/content/Assets.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Prefab.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "runtime/ObjectPooler.h"
+#include "runtime/RuntimeComponents.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;
@@ -160,6 +166,42 @@ TEST_F(ObjectPoolerTest, LaterPoolerReplacesInstance) {
     EXPECT_EQ(ObjectPooler::Instance.get(), second);
     Object::DestroyImmediate(&second->gameObject());
     EXPECT_FALSE(ObjectPooler::Instance);
+}
+
+// Scene files name the pooler and its Pool records; a repeated template name fails the load.
+TEST(ObjectPoolerSceneTest, SceneFileBuildsPoolsAndRefusesRepeatedNames) {
+    TestWorld world;
+    RegisterRuntimeComponents();
+    auto dir = std::filesystem::temp_directory_path() / "krovnik-runtime-pool-scene";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "assets" / "prefabs");
+    std::filesystem::create_directories(dir / "assets" / "scenes");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / "assets" / name) << text;
+    };
+    write("prefabs/Hitmark.json", R"({"name": "Hitmark"})");
+    write("prefabs/Score.json", R"({"name": "Score"})");
+    write("scenes/Good.json", R"({"objects": [{"name": "Pooler", "components": [{"type": "ObjectPooler",
+        "ObjectTemplates": [{"Template": "prefabs/Hitmark", "Buffer": 2}, {"Template": "prefabs/Score"}]}]}]})");
+    write("scenes/Twice.json", R"({"objects": [{"name": "Pooler", "components": [{"type": "ObjectPooler",
+        "ObjectTemplates": [{"Template": "prefabs/Hitmark"}, {"Template": "prefabs/Hitmark", "Buffer": 1}]}]}]})");
+    Assets::SetRoot(dir / "assets");
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Good"));
+    world.Step();
+    ASSERT_TRUE(ObjectPooler::Instance);
+    EXPECT_EQ(GameObject::Find("ObjectPool")->transform().childCount(), 2);
+    EXPECT_NE(ObjectPooler::Instance->Instantiate("Score"), nullptr);
+
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Twice"));
+    EXPECT_THAT(log.errors(),
+                ElementsAre("Scene 'Twice' could not be loaded: assets/scenes/Twice.json: /Pooler: component "
+                            "ObjectPooler: field \"ObjectTemplates[1].Template\": pool name \"Hitmark\" is already "
+                            "used by entry 0"));
+
+    Assets::SetRoot(KROVNIK_ASSET_DIR);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace krovnik {
+
+// Registers the runtime components that scene files may name (ObjectPooler, with Pool records). Safe to call
+// more than once.
+void RegisterRuntimeComponents();
+
+}  // namespace krovnik
