@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/Http.h"
 
 namespace krovnik::platform {
 
@@ -18,6 +19,8 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     std::uint64_t seed = _options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
+    // Web requests advance at the start of every frame.
+    _engine.AddSystem(&Http::FrameSystem());
     Content::InstallSceneLoader();
 }
 
