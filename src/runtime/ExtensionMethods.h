@@ -8,6 +8,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "runtime/Decimal.h"
 
@@ -50,6 +51,27 @@ inline void Invoke(platform::Behaviour& b, std::string_view method, float delay)
 // Cancels every pending by-name call of `method` on `b`.
 inline void CancelInvoke(platform::Behaviour& b, std::string_view method) {
     b.CancelInvoke(method);
+}
+
+// The same with a member pointer, which is looked up among the methods that `b` binds by name (the name is
+// what counts, as for every by-name call). A method that is not bound is logged as an error.
+template <class B, class M>
+requires std::is_base_of_v<M, B> && std::is_base_of_v<platform::Behaviour, M>
+void Invoke(B& b, void (M::*method)(), float delay) {
+    std::string_view name = b.BoundName(method);
+    if (name.empty()) {
+        platform::Log::Error("Invoke on '" + b.name() + "': the method is not bound by name");
+        return;
+    }
+    b.Invoke(name, delay);
+}
+template <class B, class M>
+requires std::is_base_of_v<M, B> && std::is_base_of_v<platform::Behaviour, M>
+void CancelInvoke(B& b, void (M::*method)()) {
+    std::string_view name = b.BoundName(method);
+    if (!name.empty()) {
+        b.CancelInvoke(name);
+    }
 }
 
 // The T on `child`'s object, added if there is none.

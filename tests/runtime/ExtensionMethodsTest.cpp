@@ -72,6 +72,7 @@ class Panner : public Behaviour {
 public:
     Panner() { Bind("OnCameraMoved", &Panner::OnCameraMoved); }
     void OnCameraMoved() { ++moved; }
+    void Unbound() {}
     int moved = 0;
 };
 
@@ -87,6 +88,17 @@ TEST(ExtensionMethodsTest, InvokeByNameAddsCallsAndCancelInvokeDropsThemAll) {
     ExtensionMethods::CancelInvoke(*cam, "OnCameraMoved");
     world.StepSeconds(1.5);
     EXPECT_EQ(cam->moved, 2);
+
+    // By member pointer: the bound name is found; an unbound method is refused.
+    ExtensionMethods::Invoke(*cam, &Panner::OnCameraMoved, 0.1f);
+    ExtensionMethods::Invoke(*cam, &Panner::OnCameraMoved, 0.1f);
+    ExtensionMethods::CancelInvoke(*cam, &Panner::OnCameraMoved);
+    ExtensionMethods::Invoke(*cam, &Panner::OnCameraMoved, 0.1f);
+    LogCapture log;
+    ExtensionMethods::Invoke(*cam, &Panner::Unbound, 0.1f);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(cam->moved, 3);
+    EXPECT_THAT(log.errors(), ElementsAre("Invoke on 'Cam': the method is not bound by name"));
 }
 
 TEST(ExtensionMethodsTest, GetOrAddComponentAddsOnlyWhenMissing) {

@@ -36,6 +36,15 @@ int Behaviour::FindBinding(std::string_view name) const {
 
 bool Behaviour::HasMethod(std::string_view method) const { return FindBinding(method) >= 0; }
 
+std::string_view Behaviour::BoundName(void (Behaviour::*method)()) const {
+    for (const Binding& b : _bindings) {
+        if (const auto* m = std::get_if<void (Behaviour::*)()>(&b.method); m != nullptr && *m == method) {
+            return b.name;
+        }
+    }
+    return {};
+}
+
 void Behaviour::Invoke(std::string_view method, float delay) {
     int b = FindBinding(method);
     if (b < 0) {

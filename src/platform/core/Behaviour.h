@@ -42,6 +42,13 @@ public:
     // Whether a method of that name is bound, and calling it now. Unknown names log an error.
     bool HasMethod(std::string_view method) const;
     bool CallMethod(std::string_view method, const MethodArg& arg = {});
+    // The name under which a parameterless `method` is bound on this behaviour; empty when it is not bound.
+    template <class T>
+        requires std::is_base_of_v<Behaviour, T>
+    std::string_view BoundName(void (T::*method)()) const {
+        return BoundName(static_cast<void (Behaviour::*)()>(method));
+    }
+    std::string_view BoundName(void (Behaviour::*method)()) const;
 
 protected:
     Behaviour() = default;
