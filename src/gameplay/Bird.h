@@ -11,12 +11,18 @@ class TrailRenderer;
 class CircleCollider2D;
 }  // namespace krovnik::platform
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // A projectile: waits still in the line, is thrown by the slingshot, flies spinning with a trail, uses its
 // kind's tap ability once per flight, and removes itself 1.5 s after everything has come to rest.
 class Bird : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<Bird>& f);
     float BirdColliderRadiusBig = 1.0f;
     BirdType Type = BirdType::Default;
     float Torque = 100.0f;

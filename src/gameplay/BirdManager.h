@@ -9,6 +9,11 @@ namespace krovnik::platform {
 class GameObject;
 }
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 class Level;
@@ -17,6 +22,7 @@ class Level;
 // roster when a level ends.
 class BirdManager : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<BirdManager>& f);
     static inline platform::Ref<BirdManager> Instance;
 
     platform::GameObject* BirdSpawn = nullptr;

@@ -10,12 +10,18 @@ class GameObject;
 class Camera;
 }  // namespace krovnik::platform
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // On the main camera: follows the thrown bird to the right, pans and zooms by touch within the level's bounds,
 // and rescales the overlay object with the view.
 class CameraController : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<CameraController>& f);
     static inline platform::Ref<CameraController> Instance;
 
     float MinZoom = 0.0f;

@@ -9,12 +9,18 @@ class GameObject;
 class Rigidbody2D;
 }  // namespace krovnik::platform
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // Radial blasts: after a delay, pushes and lifts every body in range, blows up every breakable body in range
 // and shows the pooled explosion visual.
 class Explosion : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<Explosion>& f);
     static inline platform::Ref<Explosion> Instance;
 
     float Radius = 5.0f;

@@ -4,6 +4,11 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 class Level;
@@ -12,6 +17,7 @@ class Level;
 // the camera and decides won, lost or next bird.
 class GameManager : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<GameManager>& f);
     static inline GameState CurrentGameState = GameState::Start;
     static constexpr float MinVelocity = 0.05f;
 

@@ -13,12 +13,18 @@ class Rigidbody2D;
 class Collider2D;
 }  // namespace krovnik::platform
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // Makes a brick or pig breakable: collisions lower its health, a damaged picture is swapped in, explosive
 // bodies blast, and a destroyed body is reported and deactivated. Enabling it again resets it.
 class Health : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<Health>& f);
     float ChangeHealth = 50.0f;
     std::shared_ptr<platform::Sprite> DamagedSprite;
     bool Destroyable = true;

@@ -12,12 +12,18 @@ class Transform;
 class GameObject;
 }  // namespace krovnik::platform
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}  // namespace krovnik::platform
+
 namespace krovnik {
 
 // Holds the seated bird, lets the player pull it within MaxPull of the bands' middle, draws the bands and the
 // predicted path, and throws the bird on release.
 class SlingShot : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<SlingShot>& f);
     static inline platform::Ref<SlingShot> Instance;
 
     krovnik::SlingshotState SlingshotState = krovnik::SlingshotState::Idle;

@@ -1,0 +1,116 @@
+#include "gameplay/Bird.h"
+
+#include "flow/GameController.h"
+#include "flow/Tutorial.h"
+#include "gameplay/BirdManager.h"
+#include "gameplay/Explosion.h"
+#include "gameplay/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+Bird::Bird() = default;
+
+void Bird::Awake() {
+    _position = transform().position();
+    _rotation = transform().rotation();
+    _trailRenderer = GetComponent<TrailRenderer>();
+    _rigidbody = GetComponent<Rigidbody2D>();
+    _collider = GetComponent<CircleCollider2D>();
+    _birdColliderRadiusNormal = _collider != nullptr ? _collider->radius() : 0.0f;
+}
+
+void Bird::OnEnable() {
+    _didDeactivate = false;
+    if (_rigidbody != nullptr) {
+        _rigidbody->SetIsKinematic(true);
+    }
+    if (Type == BirdType::ClusterReplica) {
+        return;  // a split keeps the place where it was activated
+    }
+    transform().SetPosition(_position);
+    transform().SetRotation(_rotation);
+    _didActivateSpecial = false;
+    if (_trailRenderer != nullptr) {
+        _trailRenderer->SetEnabled(false);
+    }
+    _state = BirdState::BeforeThrown;
+    if (_collider != nullptr) {
+        _collider->SetRadius(_birdColliderRadiusNormal);
+    }
+}
+
+void Bird::OnDisable() {
+    if (_trailRenderer != nullptr) {
+        _trailRenderer->Clear();
+    }
+}
+
+void Bird::Start() {
+    if (_trailRenderer != nullptr) {
+        _trailRenderer->sortingLayerName = "Foreground";
+    }
+    if (Type != BirdType::ClusterReplica) {
+        if (_trailRenderer != nullptr) {
+            _trailRenderer->SetEnabled(false);
+        }
+        if (_rigidbody != nullptr) {
+            _rigidbody->SetIsKinematic(true);
+        }
+    }
+}
+
+void Bird::Update() {
+    if (_state != BirdState::Thrown && _state != BirdState::Replica) {
+        return;
+    }
+    if (GameManager::BricksBirdsPigsStoppedMoving() && !_didDeactivate) {
+        StartRoutine(DestroyAfter(1.5f));
+    }
+    if (_state != BirdState::Thrown) {
+        return;  // the small birds of a split have no ability
+    }
+    bool pressed = Input::GetMouseButtonDown(0);
+    if (pressed && Type == BirdType::SpeedUp && !_didActivateSpecial) {
+        _didActivateSpecial = true;
+        _rigidbody->SetVelocity(_rigidbody->velocity() * BirdManager::Instance->SpeedMultiplier);
+    }
+    if (_state == BirdState::Thrown && pressed && Type == BirdType::Cluster && !_didActivateSpecial) {
+        _didActivateSpecial = true;
+        BirdManager::Instance->SpawnCluster(gameObject());
+    }
+}
+
+void Bird::OnThrow() {
+    if (_trailRenderer != nullptr) {
+        _trailRenderer->SetEnabled(true);
+    }
+    _rigidbody->SetIsKinematic(false);
+    _rigidbody->AddTorque(Torque, ForceMode2D::Force);
+    _state = BirdState::Thrown;
+    GameController::Instance->ShowPauseBtn(false);
+    Tutorial::Instance->CheckTutorial(Type);
+}
+
+void Bird::OnReplica() {
+    _rigidbody->AddTorque(Torque, ForceMode2D::Force);
+    _state = BirdState::Replica;
+}
+
+Routine Bird::DestroyAfter(float seconds) {
+    _didDeactivate = true;
+    if (Type == BirdType::Bomb) {
+        Vector3 p = transform().position();
+        Explosion::Instance->MakeExplosion(Vector2{p.x, p.y}, Explosion::Instance->Power, Explosion::Instance->Radius);
+    }
+    co_await WaitForSeconds{seconds};
+    gameObject().SetActive(false);
+}
+
+}  // namespace krovnik

@@ -1,0 +1,74 @@
+#include "gameplay/BirdManager.h"
+
+#include <utility>
+
+#include "flow/Level.h"
+#include "gameplay/Bird.h"
+#include "gameplay/CameraController.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "runtime/ExtensionMethods.h"
+#include "runtime/ObjectPooler.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+void BirdManager::Awake() { Instance = this; }
+
+void BirdManager::InstantiateBirds(Level& level) {
+    const std::pair<const char*, int> roster[] = {
+        {"Boyar", level.Boyars}, {"Lada", level.Ladas}, {"Nuke", level.Nukes},
+        {"Soviet", level.Soviets}, {"Poland", level.Polands},
+    };
+    int n = 0;
+    for (const auto& [pool, count] : roster) {
+        for (int k = 0; k < count; ++k) {
+            if (GameObject* bird = ObjectPooler::Instance->Instantiate(pool)) {
+                _currentLevelBirds.push_back(bird);
+                ++n;
+            }
+        }
+    }
+    ExtensionMethods::RandomizeList(_currentLevelBirds);
+    Vector3 spawn = BirdSpawn->transform().position();
+    for (int i = 0; i < n; ++i) {
+        _currentLevelBirds[static_cast<std::size_t>(i)]->transform().SetPosition(
+            {spawn.x - static_cast<float>(n) + static_cast<float>(n - i), spawn.y, spawn.z});
+    }
+}
+
+void BirdManager::DeactivateAll() {
+    for (GameObject* bird : _currentLevelBirds) {
+        bird->SetActive(false);
+    }
+    _currentLevelBirds.clear();
+}
+
+int BirdManager::GetLevelBirdCount(const Level& level) {
+    return level.Boyars + level.Ladas + level.Nukes + level.Soviets + level.Polands;
+}
+
+void BirdManager::SpawnCluster(GameObject& parent) {
+    auto* parentBody = parent.GetComponent<Rigidbody2D>();
+    Vector2 v = parentBody != nullptr ? parentBody->velocity() : Vector2{};
+    Vector3 at = parent.transform().position();
+    parent.SetActive(false);
+    for (int i = 0; i < ClusterAmount; ++i) {
+        GameObject* replica = nullptr;
+        ObjectPooler::Instance->Instantiate("Cluster", at, replica);
+        if (replica == nullptr) {
+            continue;
+        }
+        if (auto* bird = replica->GetComponent<Bird>()) {
+            bird->OnReplica();
+        }
+        if (auto* body = replica->GetComponent<Rigidbody2D>()) {
+            body->SetVelocity({v.x, v.y + ReplicaOffset * static_cast<float>(i)});
+            body->SetIsKinematic(false);
+        }
+        CameraController::Instance->SetBirdToFollow(&replica->transform());
+    }
+}
+
+}  // namespace krovnik

@@ -1,0 +1,171 @@
+#include "gameplay/GameManager.h"
+
+#include <vector>
+
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "gameplay/BirdManager.h"
+#include "gameplay/CameraController.h"
+#include "gameplay/SlingShot.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/schedule/Tween.h"
+#include "runtime/ExtensionMethods.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+GameManager::GameManager() {
+    Bind("OnBirdAnimated", &GameManager::OnBirdAnimated);
+    Bind("AnimateCameraToStartPosition", &GameManager::AnimateCameraToStartPosition);
+    Bind("OnCameraMoved", &GameManager::OnCameraMoved);
+}
+
+void GameManager::StartGame() {
+    CurrentGameState = GameState::Start;
+    SlingShot::Instance->SlingshotState = SlingshotState::Idle;
+    SlingShot::Instance->SetEnabled(false);
+    // Removed, then added: subscribed exactly once however often levels are opened.
+    SlingShot::Instance->BirdThrown.Remove(this);
+    SlingShot::Instance->BirdThrown.Add(this, [this](Object* sender) { Slingshot_BirdThrown(sender); });
+    _currentBirdIndex = 0;
+    BirdManager::Instance->InstantiateBirds(GetCurrentLevel());
+}
+
+void GameManager::EndGame() {
+    BirdManager::Instance->DeactivateAll();
+    SetEnabled(false);
+}
+
+Level& GameManager::GetCurrentLevel() {
+    Level* level = LevelManager::Instance->GetCurrentLevel().GetComponent<Level>();
+    if (level == nullptr) {
+        throw std::runtime_error("the current level object has no Level component");
+    }
+    return *level;
+}
+
+void GameManager::Update() {
+    switch (CurrentGameState) {
+        case GameState::Start:
+            if (Input::GetMouseButtonUp(0) && !Input::IsPointerOverUi()) {
+                AnimateBirdToSlingshot();
+            }
+            break;
+        case GameState::BirdMovingToSlingshot:
+            break;
+        case GameState::Playing:
+            if (SlingShot::Instance->SlingshotState == SlingshotState::BirdFlying && BricksBirdsPigsStoppedMoving() &&
+                Time::time() - SlingShot::Instance->TimeSinceThrown() > 1.0 && !_nextBird) {
+                StartRoutine(NextBird());
+            }
+            break;
+        case GameState::Won:
+            GameController::Instance->Win();
+            break;
+        case GameState::Lost:
+            GameController::Instance->Lose();
+            break;
+    }
+}
+
+namespace {
+GameObject& CurrentBird(int index) {
+    auto& birds = BirdManager::Instance->GetCurrentLevelBirds();
+    return *birds.at(static_cast<std::size_t>(index));
+}
+
+float PlanarDistance(Vector3 a, Vector3 b) { return Vector2::Distance({a.x, a.y}, {b.x, b.y}); }
+}  // namespace
+
+void GameManager::AnimateBirdToSlingshot() {
+    CurrentGameState = GameState::BirdMovingToSlingshot;
+    GameObject& bird = CurrentBird(_currentBirdIndex);
+    Vector3 seat = SlingShot::Instance->BirdWaitPosition->position();
+    float seconds = PlanarDistance(bird.transform().position(), seat) / 2.0f;
+    Tween::MoveTo(bird, seat, seconds, Ease::EaseInOutExpo, &gameObject(), "OnBirdAnimated");
+}
+
+void GameManager::OnBirdAnimated() {
+    GameController::Instance->ShowPauseBtn(true);
+    CurrentGameState = GameState::Playing;
+    SlingShot::Instance->SetEnabled(true);
+    SlingShot::Instance->SetBirdToThrow(&CurrentBird(_currentBirdIndex));
+}
+
+void GameManager::Slingshot_BirdThrown(Object* /*sender*/) {
+    CameraController::Instance->SetBirdToFollow(&CurrentBird(_currentBirdIndex).transform());
+    CameraController::Instance->SetIsFollowing(true);
+}
+
+Routine GameManager::NextBird() {
+    _nextBird = true;
+    do {
+        co_await WaitForSeconds{1.0f};
+    } while (!BricksBirdsPigsStoppedMoving());
+    SlingShot::Instance->SetEnabled(false);
+    ExtensionMethods::Invoke(*this, "AnimateCameraToStartPosition", 1.0f);
+    CurrentGameState = GameState::BirdMovingToSlingshot;
+    _nextBird = false;
+}
+
+void GameManager::AnimateCameraToStartPosition() {
+    GameObject& cam = Camera::main()->gameObject();
+    Vector3 start = CameraController::Instance->StartingPosition();
+    float seconds = PlanarDistance(cam.transform().position(), start) / 10.0f;
+    Tween::MoveTo(cam, start, seconds, Ease::EaseInQuad, &gameObject(), "OnCameraMoved");
+}
+
+void GameManager::OnCameraMoved() {
+    CameraController::Instance->SetIsFollowing(false);
+    if (AllPigsDestroyed()) {
+        CurrentGameState = GameState::Won;
+        return;
+    }
+    if (_currentBirdIndex == BirdManager::GetLevelBirdCount(GetCurrentLevel()) - 1) {
+        CurrentGameState = GameState::Lost;
+        return;
+    }
+    SlingShot::Instance->SlingshotState = SlingshotState::Idle;
+    ++_currentBirdIndex;
+    AnimateBirdToSlingshot();
+}
+
+bool GameManager::AllPigsDestroyed() {
+    static std::vector<GameObject*> pigs;
+    GameObject::FindGameObjectsWithTag("Pig", pigs);
+    for (GameObject* p : pigs) {
+        if (p->activeInHierarchy()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameManager::BricksBirdsPigsStoppedMoving() {
+    // Reused buffers: this runs every frame for every flying bird.
+    static std::vector<GameObject*> found;
+    static std::vector<GameObject*> all;
+    all.clear();
+    for (const char* tag : {"Bird", "Pig", "Brick"}) {
+        GameObject::FindGameObjectsWithTag(tag, found);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    for (GameObject* obj : all) {
+        if (!obj->activeInHierarchy()) {
+            continue;
+        }
+        auto* body = obj->GetComponent<Rigidbody2D>();
+        if (body != nullptr && body->velocity().sqrMagnitude() >= MinVelocity) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace krovnik

@@ -1,0 +1,99 @@
+#include "gameplay/Health.h"
+
+#include "gameplay/Explosion.h"
+#include "meme/MlgManager.h"
+#include "meme/MlgMasterRace.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "runtime/ExtensionMethods.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+Health::Health() { Bind("Destroy", &Health::Destroy); }
+
+void Health::Awake() {
+    _pos = transform().position();
+    _rot = transform().rotation();
+    _health = StartHealth;
+    _spriteRenderer = GetComponent<SpriteRenderer>();
+    _rigidbody2D = GetComponent<Rigidbody2D>();
+    _collider2D = GetComponent<Collider2D>();
+    if (_spriteRenderer != nullptr) {
+        _sprite = _spriteRenderer->sprite;
+    }
+}
+
+void Health::OnEnable() {
+    transform().SetPosition(_pos);
+    transform().SetRotation(_rot);
+    StartHealth = _health;
+    if (_spriteRenderer != nullptr) {
+        _spriteRenderer->sprite = _sprite;
+    }
+    if (!Gravity) {
+        if (_rigidbody2D != nullptr) {
+            _rigidbody2D->SetIsKinematic(true);
+        }
+        if (_collider2D != nullptr) {
+            _collider2D->SetIsTrigger(true);
+        }
+    }
+}
+
+void Health::OnCollisionEnter2D(const Collision2D& collision) {
+    Rigidbody2D* other = collision.gameObject().GetComponent<Rigidbody2D>();
+    if (other == nullptr || !Destroyable) {
+        return;  // static scenery does no damage
+    }
+    float damage = other->velocity().magnitude() * 7.5f;
+    // The damaged look and the blast come with the first contact after the health fell to the threshold.
+    if (StartHealth <= ChangeHealth) {
+        if (DamagedSprite && _spriteRenderer != nullptr && MlgMasterRace::IsReal()) {
+            _spriteRenderer->sprite = DamagedSprite;
+        }
+        if (Explode) {
+            Vector3 p = transform().position();
+            Explosion::Instance->MakeExplosion(Vector2{p.x, p.y}, ExplosionDelay);
+        }
+    }
+    StartHealth -= damage;
+    if (StartHealth <= 0.0f) {
+        MlgManager::Instance->OnTargetDestroyed(gameObject().tag(), transform().position());
+        ExtensionMethods::Invoke(*this, "Destroy", DestroyAfter);
+    }
+}
+
+void Health::OnTriggerEnter2D(Collider2D& other) {
+    if (Gravity) {
+        return;
+    }
+    GameObject& obj = other.gameObject();
+    if (obj.CompareTag("Bird") || obj.CompareTag("Pig") || obj.CompareTag("Brick")) {
+        if (_rigidbody2D != nullptr) {
+            _rigidbody2D->SetIsKinematic(false);
+        }
+        if (_collider2D != nullptr) {
+            _collider2D->SetIsTrigger(false);
+        }
+    }
+}
+
+void Health::ExplodeObject() {
+    if (StartHealth <= 0.0f) {
+        return;  // already being removed
+    }
+    MlgManager::Instance->OnTargetDestroyed(gameObject().tag(), transform().position());
+    ExtensionMethods::Invoke(*this, "Destroy", DestroyAfter + 0.5f);
+}
+
+void Health::Destroy() {
+    MlgManager::Instance->DestroyEffect(transform().position());
+    gameObject().SetActive(false);
+}
+
+}  // namespace krovnik
