@@ -116,6 +116,12 @@ public:
             }
         }
         ReadProperties(obj, j, path, /*withActive=*/false);
+        if (kind != EntryKind::PrefabRoot) {
+            // Before its contents: an inactive object's components never wake during the build.
+            if (auto it = j.find("active"); it != j.end()) {
+                obj.SetActive(ReadBool(*it, At(path, "active")));
+            }
+        }
         if (auto it = j.find("components"); it != j.end()) {
             ReadComponents(obj, *it, path);
         }
@@ -129,12 +135,6 @@ public:
         }
         if (auto it = j.find("overrides"); it != j.end()) {
             ReadOverrides(obj, *it, path);
-        }
-        if (kind != EntryKind::PrefabRoot) {
-            // Last, so that switching an object off never races its own build.
-            if (auto it = j.find("active"); it != j.end()) {
-                obj.SetActive(ReadBool(*it, At(path, "active")));
-            }
         }
     }
 
