@@ -1,0 +1,7 @@
+#include "Art.h"
+
+namespace krovnik::artgen {
+
+void MakeMusic(Catalog&) {}
+
+}  // namespace krovnik::artgen
