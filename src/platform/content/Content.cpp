@@ -71,6 +71,14 @@ public:
         if (!j.is_object()) {
             At(parentPath, field).Expected("an object", j);
         }
+        // A hostile file must not run the builder out of stack.
+        if (++_depth > kMaxDepth) {
+            At(parentPath, field).Fail("objects nested deeper than " + std::to_string(kMaxDepth));
+        }
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{_depth};
         auto prefabKey = j.find("prefab");
         if (prefabKey == j.end()) {
             std::string name = NameOf(j, parentPath, field, "GameObject");
@@ -420,7 +428,10 @@ private:
         }
     }
 
+    static constexpr int kMaxDepth = 100;
+
     std::string _file;
+    int _depth = 0;
     Scene& _scene;
     GameObject* _root;  // the copy's root in a prefab file; none in a scene file
     std::vector<std::pair<FieldReader, std::function<void(const FieldReader&)>>> _deferred;
