@@ -1,12 +1,19 @@
 #include "platform/app/Application.h"
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 
+#include "platform/audio/AudioContent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Http.h"
 
 namespace krovnik::platform {
@@ -19,9 +26,23 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     std::uint64_t seed = _options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
+    // The window comes first: its events reach the input layer before input is sampled.
+    _render = std::make_unique<RenderSystem>(_options.headless);
+    _render->onQuit = [] { Application::Quit(); };
+    _engine.AddSystem(_render.get());
+    _ui = std::make_unique<EventSystem>(_render.get());
+    _engine.AddSystem(_ui.get());
+    _input = std::make_unique<InputSystem>();
+    _physics = std::make_unique<PhysicsWorld>();
+    _engine.AddSystem(_input.get());
+    _engine.AddSystem(_physics.get());
+    // Headless runs have no sound device: the silent backend keeps the same timing.
+    _audio = std::make_unique<AudioSystem>(_options.headless);
+    _engine.AddSystem(_audio.get());
     // Web requests advance at the start of every frame.
     _engine.AddSystem(&Http::FrameSystem());
     Content::InstallSceneLoader();
+    RegisterAudioContent();
 }
 
 Application::~Application() {
@@ -68,8 +89,14 @@ int Application::Run() {
             last = now;
         }
         Frame(dt);
+        if (!_options.headless && s_targetFrameRate > 0) {
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s_targetFrameRate));
+        }
     }
     _engine.Quit();
+    if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
+        return 2;
+    }
     return 0;
 }
 

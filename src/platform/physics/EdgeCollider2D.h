@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/Collider2D.h"
+
+namespace krovnik::platform {
+
+// An open line through Points (plus the offset), solid from both sides.
+class EdgeCollider2D final : public Collider2D {
+public:
+    std::vector<Vector2> Points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
+
+    const std::vector<Vector2>& points() const { return Points; }
+    void SetPoints(std::vector<Vector2> points);
+
+protected:
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+}  // namespace krovnik::platform
