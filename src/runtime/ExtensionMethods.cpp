@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "runtime/Utilities.h"
+
 namespace krovnik::ExtensionMethods {
 
 namespace {
@@ -116,7 +118,7 @@ std::string ToString(const Decimal& value, bool compactFormat, bool checkInfinit
     if (checkInfinity && value == Decimal::MaxValue) {
         return "Infinity";
     }
-    return compactFormat ? value.ToString("N0") : value.ToString();
+    return compactFormat ? value.ToString(Utilities::NumberCommaFormat) : value.ToString();
 }
 
 }  // namespace krovnik::ExtensionMethods

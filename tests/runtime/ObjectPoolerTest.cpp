@@ -173,7 +173,7 @@ TEST(ObjectPoolerSceneTest, SceneFileBuildsPoolsAndRefusesRepeatedNames) {
     TestWorld world;
     RegisterRuntimeComponents();
     auto dir = std::filesystem::temp_directory_path() / "krovnik-runtime-pool-scene";
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir);  // left by an earlier run, if any
     std::filesystem::create_directories(dir / "assets" / "prefabs");
     std::filesystem::create_directories(dir / "assets" / "scenes");
     auto write = [&](const std::string& name, const std::string& text) {
@@ -186,6 +186,13 @@ TEST(ObjectPoolerSceneTest, SceneFileBuildsPoolsAndRefusesRepeatedNames) {
     write("scenes/Twice.json", R"({"objects": [{"name": "Pooler", "components": [{"type": "ObjectPooler",
         "ObjectTemplates": [{"Template": "prefabs/Hitmark"}, {"Template": "prefabs/Hitmark", "Buffer": 1}]}]}]})");
     Assets::SetRoot(dir / "assets");
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            Assets::SetRoot(KROVNIK_ASSET_DIR);
+            std::filesystem::remove_all(dir);
+        }
+    } cleanup{dir};
 
     ASSERT_TRUE(SceneManager::LoadSceneNow("Good"));
     world.Step();
@@ -199,9 +206,6 @@ TEST(ObjectPoolerSceneTest, SceneFileBuildsPoolsAndRefusesRepeatedNames) {
                 ElementsAre("Scene 'Twice' could not be loaded: assets/scenes/Twice.json: /Pooler: component "
                             "ObjectPooler: field \"ObjectTemplates[1].Template\": pool name \"Hitmark\" is already "
                             "used by entry 0"));
-
-    Assets::SetRoot(KROVNIK_ASSET_DIR);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
