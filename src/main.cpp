@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     auto* seedOpt = cli.add_option("--seed", seed, "seed of the shared random generator");
     cli.add_option("--data-dir", dataDir, "folder of the stored settings and the analytics log");
     cli.add_option("--scene", options.scene, "first scene");
+    cli.add_option("--screenshot", options.screenshot, "write the last frame as a PNG (also headless)");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     try {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Vector.h"
+
+namespace krovnik::platform {
+
+// One frame's drawing state: the target's size, the world view of the camera, and a batch of textured
+// triangles that is sent to SDL in as few calls as the textures allow. Pixel points have y down.
+class RenderContext {
+public:
+    SDL_Renderer* renderer = nullptr;
+    int width = 0;
+    int height = 0;
+
+    void Begin(SDL_Renderer* r, int w, int h) {
+        renderer = r;
+        width = w;
+        height = h;
+    }
+    // The world rectangle around `center` of half-size (halfWidth, halfHeight) fills the target.
+    void SetView(Vector2 center, float halfWidth, float halfHeight);
+    float pixelsPerUnit() const { return _scaleY; }
+
+    SDL_FPoint WorldToPixel(Vector3 p) const {
+        return {(p.x - _center.x) * _scaleX + width * 0.5f, height * 0.5f - (p.y - _center.y) * _scaleY};
+    }
+    // Screen points (origin bottom-left) to pixels.
+    SDL_FPoint ScreenToPixel(Vector2 s) const { return {s.x, static_cast<float>(height) - s.y}; }
+
+    // A quad: corners bottom-left, bottom-right, top-right, top-left in pixels, with matching texture
+    // coordinates (0..1) and colours. texture may be null for a plain colour.
+    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4]);
+    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color) {
+        SDL_Color c[4] = {color, color, color, color};
+        Quad(texture, corners, uv, c);
+    }
+    // A strip through world points with widths and colours running from the first point to the last.
+    void Polyline(const Vector3* points, int count, float startWidth, float endWidth, Color startColor, Color endColor);
+    void Flush();
+
+    static SDL_Color ToSdl(Color c);
+
+private:
+    Vector2 _center{};
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    SDL_Texture* _texture = nullptr;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<float> _lengths;
+};
+
+}  // namespace krovnik::platform

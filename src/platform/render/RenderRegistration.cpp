@@ -1,0 +1,81 @@
+#include "platform/render/RenderRegistration.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <typeindex>
+
+#include "platform/content/Assets.h"
+#include "platform/content/ContentError.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+namespace krovnik::platform {
+
+namespace {
+
+// assets/materials/NAME.json: {"color": [r, g, b, a]}.
+std::shared_ptr<Material> LoadMaterial(std::string_view name) {
+    std::filesystem::path file = Assets::PathOf(name, ".json");
+    if (!std::filesystem::exists(file)) {
+        return nullptr;
+    }
+    const std::string shown = Assets::DisplayPath(file);
+    auto m = std::make_shared<Material>();
+    m->name = std::string(name);
+    try {
+        std::ifstream in(file);
+        nlohmann::json j = nlohmann::json::parse(in);
+        if (!j.is_object()) {
+            throw ContentError({shown, "", "", ""}, "expected an object");
+        }
+        for (const auto& [key, value] : j.items()) {
+            if (key != "color") {
+                throw ContentError({shown, "", "", key}, "unknown field");
+            }
+            if (!value.is_array() || (value.size() != 3 && value.size() != 4)) {
+                throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
+            }
+            float ch[4] = {1, 1, 1, 1};
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (!value[i].is_number()) {
+                    throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
+                }
+                ch[i] = value[i].get<float>();
+            }
+            m->color = {ch[0], ch[1], ch[2], ch[3]};
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError({shown, "", "", ""}, std::string("bad JSON: ") + e.what());
+    }
+    return m;
+}
+
+std::shared_ptr<Texture> LoadTexture(std::string_view name) {
+    std::filesystem::path file = Assets::PathOf(name, ".png");
+    if (!std::filesystem::exists(file)) {
+        return nullptr;
+    }
+    auto t = Texture::Load(file);
+    if (!t) {
+        throw ContentError({Assets::DisplayPath(file), "", "", ""}, "not a readable PNG image");
+    }
+    return t;
+}
+
+}  // namespace
+
+void RegisterRenderComponents() {
+    if (!Assets::HasLoader(typeid(Sprite))) {
+        Assets::RegisterLoader<Sprite>(&Sprite::LoadAsset);
+    }
+    if (!Assets::HasLoader(typeid(Texture))) {
+        Assets::RegisterLoader<Texture>(&LoadTexture);
+    }
+    if (!Assets::HasLoader(typeid(Material))) {
+        Assets::RegisterLoader<Material>(&LoadMaterial);
+    }
+}
+
+}  // namespace krovnik::platform

@@ -1,0 +1,263 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+
+namespace krovnik::platform {
+
+RenderSystem::RenderSystem(bool headless) {
+    s_current = this;
+    _sink = &Input::HandleSdlEvent;
+    RegisterRenderComponents();
+    if (!headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
+        } else {
+            _videoInit = true;
+            _window = SDL_CreateWindow("Krovnik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(),
+                                       Screen::height(), SDL_WINDOW_RESIZABLE);
+            if (_window == nullptr) {
+                Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
+            } else {
+                _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+                if (_renderer == nullptr) {
+                    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+                }
+                if (_renderer == nullptr) {
+                    Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
+                    SDL_DestroyWindow(_window);
+                    _window = nullptr;
+                } else {
+                    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+                    UpdateView();
+                }
+            }
+        }
+    }
+    if (_window == nullptr) {
+        CreateHeadlessTarget();
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    if (_renderer != nullptr) {
+        Texture::RendererDestroyed();
+        SDL_DestroyRenderer(_renderer);
+    }
+    if (_surface != nullptr) {
+        SDL_FreeSurface(_surface);
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+    }
+    if (_videoInit) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+}
+
+void RenderSystem::CreateHeadlessTarget() {
+    if (_renderer != nullptr) {
+        Texture::RendererDestroyed();
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+    }
+    if (_surface != nullptr) {
+        SDL_FreeSurface(_surface);
+    }
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (_surface == nullptr) {
+        Log::Error(std::string("cannot make the off-screen surface: ") + SDL_GetError());
+        return;
+    }
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (_renderer == nullptr) {
+        Log::Error(std::string("cannot draw off-screen: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void RenderSystem::UpdateView() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;
+    }
+    // The largest 16:9 view that fits; SDL centres it and maps pointer events into it.
+    int vw = w;
+    int vh = w * 9 / 16;
+    if (vh > h) {
+        vh = h;
+        vw = h * 16 / 9;
+    }
+    SDL_RenderSetLogicalSize(_renderer, vw, vh);
+    Screen::SetSize(vw, vh);
+}
+
+void RenderSystem::SetFullscreen(bool fullscreen) {
+    if (_window == nullptr) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        _fullscreen = fullscreen;
+    }
+    UpdateView();
+}
+
+void RenderSystem::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            if (onQuit) {
+                onQuit();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                UpdateView();
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                SetFullscreen(!_fullscreen);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void RenderSystem::BeginFrame() {
+    if (_window == nullptr) {
+        return;
+    }
+    if (Screen::sleepTimeout() != _sleepTimeoutApplied) {
+        _sleepTimeoutApplied = Screen::sleepTimeout();
+        if (_sleepTimeoutApplied == SleepTimeout::NeverSleep) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        HandleEvent(e);
+        if (_sink) {
+            _sink(e);
+        }
+    }
+}
+
+void RenderSystem::Render() {
+    if (_window == nullptr &&
+        (_surface == nullptr || _surface->w != Screen::width() || _surface->h != Screen::height())) {
+        CreateHeadlessTarget();
+    }
+    if (_renderer == nullptr) {
+        return;
+    }
+    const int w = Screen::width();
+    const int h = Screen::height();
+    _context.Begin(_renderer, w, h);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+
+    Camera* cam = Camera::main();
+    if (cam != nullptr) {
+        SDL_Color bg = RenderContext::ToSdl(cam->backgroundColor);
+        SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+        SDL_Rect view{0, 0, w, h};
+        SDL_RenderFillRect(_renderer, &view);
+        Vector3 c = cam->transform().position();
+        _context.SetView({c.x, c.y}, cam->orthographicSize * cam->aspect(), cam->orthographicSize);
+        Bounds visible = cam->viewBounds();
+
+        _drawList.clear();
+        for (Renderer* r : Renderer::live()) {
+            if (r->bounds().Intersects(visible)) {
+                _drawList.push_back(r);
+            }
+        }
+        std::sort(_drawList.begin(), _drawList.end(), [](const Renderer* a, const Renderer* b) {
+            int la = a->sortingLayerValue();
+            int lb = b->sortingLayerValue();
+            if (la != lb) {
+                return la < lb;
+            }
+            if (a->sortingOrder != b->sortingOrder) {
+                return a->sortingOrder < b->sortingOrder;
+            }
+            float za = a->transform().position().z;
+            float zb = b->transform().position().z;
+            if (za != zb) {
+                return za > zb;
+            }
+            return a->enableSerial() < b->enableSerial();
+        });
+        for (Renderer* r : _drawList) {
+            r->Render(_context);
+        }
+        _context.Flush();
+    }
+    if (_overlay) {
+        _overlay(_context);
+        _context.Flush();
+    }
+}
+
+void RenderSystem::Draw() {
+    Render();
+    if (_window != nullptr && _renderer != nullptr) {
+        SDL_RenderPresent(_renderer);
+    }
+}
+
+SDL_Surface* RenderSystem::Capture() {
+    Render();
+    if (_renderer == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (shot == nullptr) {
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+        Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
+        SDL_FreeSurface(shot);
+        return nullptr;
+    }
+    return shot;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+    SDL_Surface* shot = Capture();
+    if (shot == nullptr) {
+        Log::Error("cannot take a screenshot: nothing was drawn");
+        return false;
+    }
+    bool ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+    if (!ok) {
+        Log::Error("cannot write the screenshot " + file.string() + ": " + IMG_GetError());
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace krovnik::platform

@@ -1,0 +1,61 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include "platform/core/Transform.h"
+#include "platform/render/RenderContext.h"
+
+namespace krovnik::platform {
+
+void SpriteRenderer::Corners(Vector3 out[4]) const {
+    Bounds local = sprite->bounds();
+    Vector3 lo = local.min();
+    Vector3 hi = local.max();
+    float sx = flipX ? -1.0f : 1.0f;
+    float sy = flipY ? -1.0f : 1.0f;
+    const Vector3 localCorners[4] = {
+        {lo.x * sx, lo.y * sy, 0}, {hi.x * sx, lo.y * sy, 0}, {hi.x * sx, hi.y * sy, 0}, {lo.x * sx, hi.y * sy, 0}};
+    const Transform& t = transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    Vector3 scale = t.lossyScale();
+    for (int i = 0; i < 4; ++i) {
+        out[i] = pos + rot * Vector3::Scale(scale, localCorners[i]);
+    }
+}
+
+Bounds SpriteRenderer::bounds() const {
+    if (!sprite) {
+        return {transform().position(), {}};
+    }
+    Vector3 c[4];
+    Corners(c);
+    Bounds b{c[0], {}};
+    for (int i = 1; i < 4; ++i) {
+        b.Encapsulate(c[i]);
+    }
+    return b;
+}
+
+void SpriteRenderer::Render(RenderContext& context) {
+    if (!sprite || !sprite->texture) {
+        return;
+    }
+    SDL_Texture* tex = sprite->texture->Native(context.renderer);
+    if (tex == nullptr) {
+        return;
+    }
+    Vector3 c[4];
+    Corners(c);
+    SDL_FPoint px[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = context.WorldToPixel(c[i]);
+    }
+    const float tw = static_cast<float>(sprite->texture->width());
+    const float th = static_cast<float>(sprite->texture->height());
+    const Rect& r = sprite->rect;
+    float u0 = r.x / tw, u1 = r.xMax() / tw, v0 = r.y / th, v1 = r.yMax() / th;
+    // Texture rows run top-down; the quad's first corners are the bottom ones.
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    context.Quad(tex, px, uv, RenderContext::ToSdl(Tinted(color)));
+}
+
+}  // namespace krovnik::platform

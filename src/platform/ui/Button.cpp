@@ -1,0 +1,45 @@
+#include "platform/ui/Button.h"
+
+namespace krovnik::platform {
+
+void Button::Awake() {
+    if (!targetGraphic) {
+        targetGraphic = GetComponent<Graphic>();
+    }
+    ApplyTint();
+}
+
+void Button::OnPointerEvent(EventTriggerType kind, const PointerEventData& /*data*/) {
+    switch (kind) {
+        case EventTriggerType::PointerDown:
+            _pressed = true;
+            break;
+        case EventTriggerType::PointerUp:
+            _pressed = false;
+            break;
+        case EventTriggerType::PointerClick:
+            if (IsInteractable()) {
+                onClick.Invoke();
+            }
+            break;
+        default:
+            break;
+    }
+    ApplyTint();
+}
+
+void Button::LateUpdate() {
+    ApplyTint();
+}
+
+void Button::OnDisable() {
+    _pressed = false;
+}
+
+void Button::ApplyTint() {
+    if (Graphic* g = targetGraphic.get()) {
+        g->tint = !interactable ? disabledColor : (_pressed ? pressedColor : normalColor);
+    }
+}
+
+}  // namespace krovnik::platform

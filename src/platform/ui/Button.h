@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiEvents.h"
+
+namespace krovnik::platform {
+
+// Clicked when the pointer goes down and up over it while it is interactable, active and enabled; then
+// onClick runs. A button that is not interactable still catches the pointer, so nothing behind it is pressed.
+// It tints its target graphic (by default the graphic on its object) by state.
+class Button final : public Behaviour, public PointerHandler {
+public:
+    bool interactable = true;
+    ButtonClickedEvent onClick;
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::white();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+
+private:
+    void ApplyTint();
+    bool _pressed = false;
+};
+
+}  // namespace krovnik::platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/ui/UiEvents.h"
+
+namespace krovnik::platform {
+
+// Runs the callbacks of every entry whose kind matches a pointer event on its element, in entry order.
+// Entries of the same kind may repeat. Entries changed by a callback take effect from the next event.
+class EventTrigger final : public Behaviour, public PointerHandler {
+public:
+    struct Entry {
+        EventTriggerType eventID = EventTriggerType::PointerClick;
+        TriggerEvent callback;
+    };
+    std::vector<Entry> triggers;
+
+    void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
+};
+
+}  // namespace krovnik::platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Sprite.h"
+#include "platform/ui/Graphic.h"
+
+namespace krovnik::platform {
+
+// A sprite stretched over the element's rectangle (preserveAspect fits it inside instead); without a sprite,
+// a plain rectangle of its colour.
+class Image final : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;
+    bool preserveAspect = false;
+
+    void Render(RenderContext& context) override;
+};
+
+}  // namespace krovnik::platform

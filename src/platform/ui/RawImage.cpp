@@ -1,0 +1,27 @@
+#include "platform/ui/RawImage.h"
+
+#include "platform/render/RenderContext.h"
+
+namespace krovnik::platform {
+
+void RawImage::Render(RenderContext& context) {
+    float c[8];
+    if (!PixelCorners(context, c)) {
+        return;
+    }
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        tex = texture->Native(context.renderer);
+        if (tex == nullptr) {
+            return;
+        }
+    }
+    // uvRect counts up from the bottom; texture rows count down from the top.
+    float u0 = uvRect.xMin(), u1 = uvRect.xMax();
+    float v0 = 1.0f - uvRect.yMin(), v1 = 1.0f - uvRect.yMax();
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const SDL_FPoint px[4] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}, {c[6], c[7]}};
+    context.Quad(tex, px, uv, RenderContext::ToSdl(drawColor()));
+}
+
+}  // namespace krovnik::platform

@@ -1,0 +1,104 @@
+#include "platform/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+
+namespace krovnik::platform {
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p != nullptr ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::rect() const {
+    Vector2 size = sizeDelta;
+    if (RectTransform* p = parentRect()) {
+        Rect pr = p->rect();
+        size.x += pr.width * (anchorMax.x - anchorMin.x);
+        size.y += pr.height * (anchorMax.y - anchorMin.y);
+    }
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    RectTransform* p = parentRect();
+    if (p == nullptr) {
+        return {};
+    }
+    Rect pr = p->rect();
+    float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
+    float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
+    return {pr.x + pr.width * ax, pr.y + pr.height * ay};
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    if (!_synced) {
+        return _anchoredPosition;
+    }
+    Vector3 lp = transform().localPosition();
+    if (lp.x != _written.x || lp.y != _written.y) {
+        return Vector2{lp.x, lp.y} - AnchorReference();
+    }
+    return _anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    _anchoredPosition = position;
+    _synced = false;
+    Sync();
+}
+
+void RectTransform::Sync() {
+    Vector3 lp = transform().localPosition();
+    Vector2 ref = AnchorReference();
+    if (_synced && (lp.x != _written.x || lp.y != _written.y)) {
+        _anchoredPosition = Vector2{lp.x, lp.y} - ref;
+    }
+    Vector2 target = ref + _anchoredPosition;
+    if (target.x != lp.x || target.y != lp.y) {
+        transform().SetLocalPosition({target.x, target.y, lp.z});
+    }
+    _written = target;
+    _synced = true;
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    Rect r = rect();
+    const Transform& t = transform();
+    out[0] = t.TransformPoint({r.xMin(), r.yMin(), 0});
+    out[1] = t.TransformPoint({r.xMin(), r.yMax(), 0});
+    out[2] = t.TransformPoint({r.xMax(), r.yMax(), 0});
+    out[3] = t.TransformPoint({r.xMax(), r.yMin(), 0});
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector2& localPoint) {
+    const Transform& t = rect.transform();
+    Vector3 scale = t.lossyScale();
+    if (std::fabs(scale.x) < 1e-12f || std::fabs(scale.y) < 1e-12f) {
+        return false;
+    }
+    Vector3 world{screenPoint.x, screenPoint.y, t.position().z};
+    if (camera != nullptr) {
+        world = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
+        world.z = t.position().z;
+    }
+    Vector3 local = t.InverseTransformPoint(world);
+    localPoint = {local.x, local.y};
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
+    Vector2 local;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) {
+        return false;
+    }
+    Rect r = rect.rect();
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+}  // namespace krovnik::platform

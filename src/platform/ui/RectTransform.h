@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Rect.h"
+#include "platform/core/Vector.h"
+
+namespace krovnik::platform {
+
+class Camera;
+
+// The layout of a UI element, kept beside its object's Transform (it extends the Transform, it does not
+// replace it). The element's rectangle is placed in its parent's rectangle by anchors (0..1 of the parent),
+// a pivot (0..1 of its own rectangle) and an anchored position: the pivot's offset from the anchor point.
+// Its size is the anchors' span of the parent plus sizeDelta.
+//
+// The Transform's local position is the pivot's place in the parent's space (canvas units), so moving,
+// rotating, scaling and re-parenting UI objects work through the Transform as for any object. Layout
+// (Sync) keeps the anchored position and the local position in step: a change of the local position made
+// through the Transform becomes the new anchored position; a new anchored position or a resized parent
+// moves the local position.
+class RectTransform final : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100.0f, 100.0f};
+
+    Vector2 anchoredPosition() const;
+    void SetAnchoredPosition(Vector2 position);
+
+    // The rectangle in the element's own space: its pivot at the origin.
+    Rect rect() const;
+    // World corners: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 out[4]) const;
+
+    // The parent's layout, or null at a root or under a plain object.
+    RectTransform* parentRect() const;
+    // Brings the local position in step (see above). Canvases run it down their trees before drawing and
+    // before pointer tests.
+    void Sync();
+
+private:
+    Vector2 AnchorReference() const;
+
+    Vector2 _anchoredPosition{};
+    Vector2 _written{};
+    bool _synced = false;
+};
+
+// Conversions between screen points and UI rectangles. A null camera means an overlay canvas, whose
+// world space is the screen's pixel space.
+class RectTransformUtility {
+public:
+    // The screen point as a point of the rectangle's own space (see RectTransform::rect). False when the
+    // element's plane cannot be reached (a degenerate transform).
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
+                                                   Vector2& localPoint);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                             const Camera* camera = nullptr);
+};
+
+}  // namespace krovnik::platform

@@ -1,0 +1,201 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "support/TestWorld.h"
+
+using namespace krovnik::platform;
+using krovnik::test::TestWorld;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+
+// Pixel (x, y) from the top-left of an RGBA32 surface.
+Color32 PixelAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    Color32 c;
+    SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+std::string Str(Color32 c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+class DrawTest : public ::testing::Test {
+protected:
+    DrawTest() {
+        GameObject* go = world.Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform().SetPosition({0, 0, -10});
+        camera = go->AddComponent<Camera>();
+        camera->orthographicSize = 5;  // 72 pixels per unit on 1280x720
+        camera->backgroundColor = Color::black();
+    }
+    ~DrawTest() override {
+        if (shot != nullptr) {
+            SDL_FreeSurface(shot);
+        }
+    }
+
+    SpriteRenderer* MakeSprite(const char* name, Vector3 at, Color32 color, float units = 1.0f) {
+        GameObject* go = world.Create(name);
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = Sprite::Create(Texture::Solid(static_cast<int>(units * 100), static_cast<int>(units * 100), color));
+        return r;
+    }
+    Color32 Frame(int x, int y) {
+        if (shot == nullptr) {
+            shot = RenderSystem::current()->Capture();
+        }
+        return PixelAt(shot, x, y);
+    }
+    void Redraw() {
+        SDL_FreeSurface(shot);
+        shot = nullptr;
+    }
+
+    TestWorld world;
+    Camera* camera = nullptr;
+    SDL_Surface* shot = nullptr;
+};
+
+TEST_F(DrawTest, SpriteOfKnownColourLandsOnItsPixels) {
+    MakeSprite("A", {0, 0, 0}, kRed);    // pixels 604..675 x 324..395
+    MakeSprite("B", {5, -2, 0}, kBlue);  // centre (1000, 504)
+    auto* pivoted = MakeSprite("C", {-6, 3, 0}, kRed);
+    pivoted->sprite->pivot = {0, 0};  // grows right and up from (-6, 3): centre pixel (244, 108)
+    world.Step();
+    struct Probe {
+        int x, y;
+        Color32 color;
+    };
+    const Probe probes[] = {
+        {640, 360, kRed},           {606, 326, kRed},   {673, 393, kRed}, {602, 360, {0, 0, 0, 255}},
+        {678, 360, {0, 0, 0, 255}}, {1000, 504, kBlue}, {244, 108, kRed}, {244, 150, {0, 0, 0, 255}},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Frame(p.x, p.y), p.color) << p.x << "," << p.y << " is " << Str(Frame(p.x, p.y));
+    }
+}
+
+TEST_F(DrawTest, SortingLayersThenOrderThenDepthDecideWhatIsOnTop) {
+    struct Layering {
+        const char* layer;
+        int order;
+        float z;
+    };
+    struct Case {
+        Layering red;  // enabled first
+        Layering blue;
+        Color32 top;
+    };
+    const Case cases[] = {
+        {{"Default", 0, 0}, {"Default", 0, 0}, kBlue},      // ties: the later one on top
+        {{"Foreground", 0, 0}, {"Default", 0, 0}, kRed},    // layer beats enable order
+        {{"Default", 0, 0}, {"Background", 99, 0}, kRed},   // layer beats order
+        {{"Default", 1, 0}, {"Default", 0, 0}, kRed},       // order within a layer
+        {{"Default", 0, -1}, {"Default", 0, 0}, kRed},      // nearer the camera on top
+        {{"Unknown", 0, 0}, {"Foreground", -5, 0}, kBlue},  // unknown layers count as Default
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer* red = MakeSprite("Red", {0, 0, c.red.z}, kRed);
+        SpriteRenderer* blue = MakeSprite("Blue", {0, 0, c.blue.z}, kBlue);
+        red->sortingLayerName = c.red.layer;
+        red->sortingOrder = c.red.order;
+        blue->sortingLayerName = c.blue.layer;
+        blue->sortingOrder = c.blue.order;
+        Redraw();
+        EXPECT_EQ(Frame(640, 360), c.top)
+            << c.red.layer << "/" << c.red.order << " vs " << c.blue.layer << "/" << c.blue.order;
+        Object::DestroyImmediate(&red->gameObject());
+        Object::DestroyImmediate(&blue->gameObject());
+    }
+}
+
+TEST_F(DrawTest, SharedMaterialRecoloursEveryRendererAndHiddenOnesDrawNothing) {
+    auto material = std::make_shared<Material>();
+    SpriteRenderer* a = MakeSprite("A", {-3, 0, 0}, {255, 255, 255, 255});
+    SpriteRenderer* b = MakeSprite("B", {3, 0, 0}, {255, 255, 255, 255});
+    a->sharedMaterial = material;
+    b->sharedMaterial = material;
+    material->color = Color::green();
+    EXPECT_EQ(Frame(640 - 216, 360), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(Frame(640 + 216, 360), (Color32{0, 255, 0, 255}));
+
+    b->SetEnabled(false);
+    a->gameObject().SetActive(false);
+    Redraw();
+    EXPECT_EQ(Frame(640 - 216, 360), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(Frame(640 + 216, 360), (Color32{0, 0, 0, 255}));
+}
+
+TEST_F(DrawTest, LineRunsThroughItsPointsWithItsWidth) {
+    GameObject* go = world.Create("Band");
+    auto* line = go->AddComponent<LineRenderer>();
+    line->SetPositionCount(3);
+    line->SetPosition(0, {-4, 0, 0});
+    line->SetPosition(1, {0, 0, 0});
+    line->SetPosition(2, {0, 4, 0});
+    line->SetWidth(0.5f);  // 36 pixels
+    line->SetColor(Color::red());
+    EXPECT_EQ(Frame(640 - 144, 360), kRed);
+    EXPECT_EQ(Frame(640 - 144, 360 - 16), kRed);
+    EXPECT_EQ(Frame(640 - 144, 360 - 22), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(Frame(640, 360 - 144), kRed);
+    EXPECT_EQ(Frame(640 + 144, 360 - 144), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(line->bounds(), Bounds::FromMinMax({-4.25f, -0.25f, 0}, {0.25f, 4.25f, 0}));
+}
+
+TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
+    GameObject* go = world.Create("Bird");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    for (int i = 0; i < 20; ++i) {  // 1/3 s moving one unit a frame
+        go->transform().SetPosition({static_cast<float>(i), 0, 0});
+        world.Step();
+    }
+    EXPECT_EQ(trail->positionCount(), 20);
+    world.StepSeconds(0.25);  // standing still: the oldest points age out
+    EXPECT_LT(trail->positionCount(), 20);
+    EXPECT_GT(trail->positionCount(), 0);
+    world.StepSeconds(0.3);
+    EXPECT_EQ(trail->positionCount(), 1);
+    trail->Clear();
+    EXPECT_EQ(trail->positionCount(), 0);
+    trail->SetEnabled(false);
+    world.Step(3);
+    EXPECT_EQ(trail->positionCount(), 0);
+}
+
+TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
+    MakeSprite("A", {0, 0, 0}, kRed);
+    auto file = std::filesystem::temp_directory_path() / "krovnik-render-test.png";
+    ASSERT_TRUE(RenderSystem::current()->SaveScreenshot(file));
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 1280);
+    EXPECT_EQ(rgba->h, 720);
+    EXPECT_EQ(PixelAt(rgba, 640, 360), kRed);
+    EXPECT_EQ(PixelAt(rgba, 10, 10), (Color32{0, 0, 0, 255}));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(RenderSystem::current()->SaveScreenshot("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
