@@ -27,7 +27,7 @@ struct Touch {
 //
 // Input is sampled once, at the start of each frame, from the events that arrived since (SDL events from the
 // window, or a script in tests and headless runs); it does not change during the frame. Mouse button 0 is the
-// primary pointer: the left button, or the first finger that touches while no other finger does. A finger's
+// primary pointer: the left button, or a finger that touches while no finger drives the pointer. A finger's
 // Began and its Ended fall in different frames. Buttons: 0 left, 1 right, 2 middle.
 class Input {
 public:
