@@ -5,8 +5,10 @@
 #include "platform/core/Behaviour.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class Animation;
-}
+}  // namespace krovnik::platform
 
 namespace krovnik {
 
@@ -14,6 +16,7 @@ namespace krovnik {
 // while the game is frozen.
 class FadePanel : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<FadePanel>& f);
     std::string HideAnimName = "HidePopup";
     std::string ShowAnimName = "ShowPopup";
 

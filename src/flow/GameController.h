@@ -7,6 +7,8 @@
 #include "platform/core/Ref.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class GameObject;
 class AudioClip;
 }  // namespace krovnik::platform
@@ -19,6 +21,7 @@ class GameManager;
 // and ends the turn loop, picks the music, reports wins and asks for an advert after every level.
 class GameController : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<GameController>& f);
     static inline platform::Ref<GameController> Instance;
 
     std::vector<platform::GameObject*> Maps;
@@ -60,6 +63,8 @@ protected:
     void Start() override;
 
 private:
+    void PlayMenuMusic();
+
     GameManager* _gameManager = nullptr;
     int _currentEpisode = 0;
     bool _isPaused = false;

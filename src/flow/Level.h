@@ -2,11 +2,17 @@
 
 #include "platform/core/Behaviour.h"
 
+namespace krovnik::platform {
+template <class T>
+class Fields;
+}
+
 namespace krovnik {
 
 // On each level's root object: the level's bird roster.
 class Level : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<Level>& f);
     int Boyars = 0;
     int Ladas = 0;
     int Nukes = 0;

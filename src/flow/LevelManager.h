@@ -7,6 +7,8 @@
 #include "platform/core/Ref.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class GameObject;
 class Text;
 }  // namespace krovnik::platform
@@ -17,6 +19,7 @@ namespace krovnik {
 // is played or retried and hides it when it ends, and reads and writes the stored progress.
 class LevelManager : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<LevelManager>& f);
     static inline platform::Ref<LevelManager> Instance;
     static constexpr int EpisodeLevels = 28;
 

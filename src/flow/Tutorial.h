@@ -5,14 +5,17 @@
 #include "platform/core/Ref.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class Canvas;
-}
+}  // namespace krovnik::platform
 
 namespace krovnik {
 
 // Once per device, the first launch of a tap-ability bird freezes the game under a short tutorial overlay.
 class Tutorial : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<Tutorial>& f);
     static inline platform::Ref<Tutorial> Instance;
 
     platform::Canvas* Canvas = nullptr;

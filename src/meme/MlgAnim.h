@@ -3,14 +3,17 @@
 #include "platform/core/Behaviour.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class Animator;
-}
+}  // namespace krovnik::platform
 
 namespace krovnik {
 
 // Switches its object off after a fixed time, or after its animation has run.
 class MlgAnim : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<MlgAnim>& f);
     float EffectTime = 0.0f;
     bool UseAnimationTime = false;
 

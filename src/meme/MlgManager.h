@@ -9,6 +9,8 @@
 #include "platform/core/Vector.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class GameObject;
 class AudioClip;
 }  // namespace krovnik::platform
@@ -19,6 +21,7 @@ namespace krovnik {
 // destroyed body; for pigs a random full-view effect, at most one start per second; score pop-ups.
 class MlgManager : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<MlgManager>& f);
     static inline platform::Ref<MlgManager> Instance;
 
     std::vector<platform::GameObject*> Effects;

@@ -6,6 +6,8 @@
 #include "platform/core/Behaviour.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class Sprite;
 class SpriteRenderer;
 class Image;
@@ -14,6 +16,7 @@ class Image;
 namespace krovnik {
 
 struct MlgContent {
+    static void Describe(platform::Fields<MlgContent>& f);
     std::shared_ptr<platform::Sprite> Real;
     std::shared_ptr<platform::Sprite> Fake;
 };
@@ -21,12 +24,13 @@ struct MlgContent {
 // Shows the fake or the real picture, or hides the object, depending on whether the meme date has passed.
 class MlgMasterRace : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<MlgMasterRace>& f);
     bool IsObjectOnly = false;
     bool IsFakeObject = false;
     MlgContent Content;
     // 2019-01-02T00:00:00Z.
-    static constexpr std::chrono::sys_seconds MlgDate{std::chrono::sys_days{std::chrono::year{2019} /
-                                                                             std::chrono::January / 2}};
+    static constexpr std::chrono::sys_seconds MlgDate{
+        std::chrono::sys_days{std::chrono::year{2019} / std::chrono::January / 2}};
 
     static bool IsReal();
 

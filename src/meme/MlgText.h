@@ -8,6 +8,8 @@
 #include "platform/core/Ref.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class GameObject;
 class Material;
 class Transform;
@@ -16,6 +18,7 @@ class Transform;
 namespace krovnik {
 
 struct MlgTexts {
+    static void Describe(platform::Fields<MlgTexts>& f);
     std::vector<std::string> DestroyTarget;
     std::vector<std::string> StartGame;
 
@@ -25,6 +28,7 @@ struct MlgTexts {
 // Throws short captions onto the screen at random spots and tilts, never the same twice in a row.
 class MlgText : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<MlgText>& f);
     static inline platform::Ref<MlgText> Instance;
 
     MlgTexts Texts = MlgTexts::Defaults();

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace krovnik {
+
+// Registers the game-flow components that scene files may name, with their Backgrounds records. Safe to call
+// more than once.
+void RegisterFlowComponents();
+
+}  // namespace krovnik

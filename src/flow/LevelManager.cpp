@@ -1,0 +1,138 @@
+#include "flow/LevelManager.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "flow/FadePanel.h"
+#include "flow/GameController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Text.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+namespace {
+
+void ShowPanel(GameObject* view, bool active) {
+    FadePanel* panel = view != nullptr ? view->GetComponent<FadePanel>() : nullptr;
+    if (panel == nullptr) {
+        Log::Error("LevelManager: ConfirmationView has no FadePanel");
+        return;
+    }
+    panel->SetActive(active);
+}
+
+}  // namespace
+
+int ParseLevelName(const std::string& name) {
+    int value = 0;
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data(), end, value);
+    if (name.empty() || ec != std::errc{} || ptr != end) {
+        Log::Error("Object " + name + " is not correct level name");
+        return 0;
+    }
+    return value;
+}
+
+LevelManager::LevelManager() {
+    Bind("PlayLevel", &LevelManager::PlayLevel);
+    Bind("CloseView", &LevelManager::CloseView);
+}
+
+void LevelManager::Awake() {
+    Instance = this;
+}
+
+void LevelManager::Start() {
+    if (LevelsRoot == nullptr) {
+        Log::Error("LevelManager: LevelsRoot is not assigned");
+        return;
+    }
+    for (Transform* group : LevelsRoot->transform().children()) {
+        for (Transform* level : group->children()) {
+            _levels.push_back(&level->gameObject());
+        }
+    }
+}
+
+GameObject& LevelManager::GetCurrentLevel() {
+    const std::string name = std::to_string(_currentLevel);
+    for (GameObject* level : _levels) {
+        if (level->name() == name) {
+            return *level;
+        }
+    }
+    throw std::runtime_error("no level object is named " + name);
+}
+
+bool LevelManager::IsLevelLocked(int number) const {
+    if (number < 2) {
+        return false;
+    }
+    return LoadLevel(number - 1) == 0;
+}
+
+void LevelManager::SelectLevel(int level, const std::string& levelName) {
+    _currentLevel = level;
+    ShowPanel(ConfirmationView, true);
+    if (ConfirmationText != nullptr) {
+        ConfirmationText->text = "PLAY LEVEL " + levelName;
+    }
+}
+
+void LevelManager::CloseView() {
+    ShowPanel(ConfirmationView, false);
+}
+
+void LevelManager::PlayLevel() {
+    CloseView();
+    RetryLevel();
+}
+
+void LevelManager::RetryLevel() {
+    // The turn loop starts while the level is still inactive: it only reads the roster.
+    GameController::Instance->OpenLevel();
+    GameObject& level = GetCurrentLevel();
+    level.SetActive(true);
+    // Collected first, then activated: bodies destroyed last time and designer-hidden objects all come back,
+    // each resetting itself as it is enabled.
+    std::vector<Transform*> all;
+    level.GetComponentsInChildren<Transform>(all, true);
+    for (Transform* t : all) {
+        t->gameObject().SetActive(true);
+    }
+}
+
+void LevelManager::ChangeLevel() {
+    GetCurrentLevel().SetActive(false);
+}
+
+void LevelManager::Win() {
+    SaveLevel(_currentLevel);
+}
+
+std::string LevelManager::GetLevelKey(int number) {
+    // "{0:000}": at least three digits, a minus sign in front of them.
+    const long long magnitude = std::llabs(static_cast<long long>(number));
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 3) {
+        digits.insert(0, 3 - digits.size(), '0');
+    }
+    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".StarsCount";
+}
+
+void LevelManager::SaveLevel(int level) {
+    PlayerPrefs::SetInt(GetLevelKey(level), 1);
+}
+
+int LevelManager::LoadLevel(int level) {
+    return PlayerPrefs::GetInt(GetLevelKey(level), 0);
+}
+
+}  // namespace krovnik

@@ -1,0 +1,45 @@
+#include "meme/MlgMasterRace.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+
+namespace krovnik {
+
+using platform::DateTime;
+
+bool MlgMasterRace::IsReal() {
+    return DateTime::UtcNow() > MlgDate;
+}
+
+void MlgMasterRace::Awake() {
+    _objectImage = GetComponent<platform::Image>();
+    _objectSprite = GetComponent<platform::SpriteRenderer>();
+}
+
+void MlgMasterRace::OnEnable() {
+    if (!Content.Real || !Content.Fake) {
+        return;
+    }
+    if (_objectSprite != nullptr) {
+        _objectSprite->sprite = IsReal() ? Content.Real : Content.Fake;
+    }
+    if (_objectImage != nullptr) {
+        _objectImage->sprite = IsReal() ? Content.Real : Content.Fake;
+    }
+}
+
+void MlgMasterRace::Update() {
+    if (IsObjectOnly) {
+        if (!IsFakeObject && !IsReal()) {
+            gameObject().SetActive(false);
+        }
+        return;
+    }
+    if (IsFakeObject && IsReal()) {
+        gameObject().SetActive(false);
+    }
+}
+
+}  // namespace krovnik
