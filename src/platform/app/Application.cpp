@@ -4,6 +4,7 @@
 #include <thread>
 #include <cstdlib>
 
+#include "platform/anim/AnimationContent.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -43,6 +44,7 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     _engine.AddSystem(&Http::FrameSystem());
     Content::InstallSceneLoader();
     RegisterAudioContent();
+    RegisterAnimationContent();
 }
 
 Application::~Application() {
