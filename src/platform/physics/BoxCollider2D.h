@@ -4,9 +4,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A box of Size around the offset, turned with the object.
 class BoxCollider2D final : public Collider2D {
 public:
+    // The fields that scene and prefab files set.
+    static void Describe(Fields<BoxCollider2D>& f);
+
     Vector2 Size{1.0f, 1.0f};
 
     Vector2 size() const { return Size; }

@@ -4,9 +4,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A circle around the offset; the radius follows the larger of the object's x and y scales.
 class CircleCollider2D final : public Collider2D {
 public:
+    // The fields that scene and prefab files set.
+    static void Describe(Fields<CircleCollider2D>& f);
+
     float Radius = 0.5f;
 
     float radius() const { return Radius; }

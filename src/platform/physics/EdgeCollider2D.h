@@ -6,9 +6,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // An open line through Points (plus the offset), solid from both sides.
 class EdgeCollider2D final : public Collider2D {
 public:
+    // The fields that scene and prefab files set.
+    static void Describe(Fields<EdgeCollider2D>& f);
+
     std::vector<Vector2> Points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 
     const std::vector<Vector2>& points() const { return Points; }

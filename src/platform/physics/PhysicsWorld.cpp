@@ -10,6 +10,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace krovnik::platform {
@@ -50,6 +51,7 @@ PhysicsWorld::PhysicsWorld() : _world(b2Vec2(0.0f, -9.81f)) {
     _contacts.reserve(256);
     _delivering.reserve(256);
     s_current = this;
+    RegisterPhysicsComponents();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -6,9 +6,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A closed polygon through Points (plus the offset), convex or not; concave ones are split into triangles.
 class PolygonCollider2D final : public Collider2D {
 public:
+    // The fields that scene and prefab files set.
+    static void Describe(Fields<PolygonCollider2D>& f);
+
     std::vector<Vector2> Points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
     const std::vector<Vector2>& points() const { return Points; }

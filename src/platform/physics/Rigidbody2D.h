@@ -7,6 +7,9 @@ class b2Body;
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 class Collider2D;
 class Transform;
 
@@ -27,6 +30,9 @@ enum class CollisionDetectionMode2D { Discrete, Continuous };
 // Mass is `Mass` unless UseAutoMass, which takes it from the colliders' densities.
 class Rigidbody2D final : public Component {
 public:
+    // The fields that scene and prefab files set.
+    static void Describe(Fields<Rigidbody2D>& f);
+
     RigidbodyType2D BodyType = RigidbodyType2D::Dynamic;
     float Mass = 1.0f;
     bool UseAutoMass = false;

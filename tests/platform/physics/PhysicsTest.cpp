@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "platform/content/Content.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -340,6 +342,36 @@ TEST(PhysicsDeterminism, SameSceneSeedAndScriptGiveBitIdenticalPosesAfterAThousa
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_NE(a, RunPile(8));  // the pile does depend on its seed
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsContent, SceneFilesSetBodyAndColliderFields) {
+    TestWorld world;
+    SceneManager::RegisterScene("Physics", [](std::string_view, Scene& scene) {
+        Content::BuildSceneFromText(R"({"objects": [
+            {"name": "Ground", "transform": {"position": [0, -0.5]},
+             "components": [{"type": "EdgeCollider2D", "Points": [[-10, 0.5], [10, 0.5]], "Friction": 1}]},
+            {"name": "Bird", "transform": {"position": [0, 5]},
+             "components": [
+               {"type": "Rigidbody2D", "BodyType": "Kinematic", "Mass": 3, "CollisionDetection": "Continuous"},
+               {"type": "CircleCollider2D", "Radius": 0.25, "IsTrigger": true, "Offset": [0, 0]}]}]})",
+                                    scene, "physics.json");
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Physics"));
+    GameObject* bird = GameObject::Find("/Bird");
+    ASSERT_NE(bird, nullptr);
+    auto* rb = bird->GetComponent<Rigidbody2D>();
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_EQ(rb->collisionDetectionMode(), CollisionDetectionMode2D::Continuous);
+    EXPECT_TRUE(bird->GetComponent<Collider2D>()->isTrigger());
+    EXPECT_EQ(Physics2D::OverlapPoint({0.0f, 5.2f}), bird->GetComponent<Collider2D>());
+    rb->SetIsKinematic(false);
+    EXPECT_FLOAT_EQ(rb->mass(), 3.0f);
+    world.Step(120, kStep);
+    EXPECT_LT(bird->transform().position().y, 0.0f);  // a trigger falls through the ground
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "platform/physics/PhysicsRegistration.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Fields.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace krovnik::platform {
+
+template <>
+struct EnumNames<RigidbodyType2D> {
+    static constexpr EnumName<RigidbodyType2D> table[] = {{"Dynamic", RigidbodyType2D::Dynamic},
+                                                          {"Kinematic", RigidbodyType2D::Kinematic},
+                                                          {"Static", RigidbodyType2D::Static}};
+};
+
+template <>
+struct EnumNames<CollisionDetectionMode2D> {
+    static constexpr EnumName<CollisionDetectionMode2D> table[] = {
+        {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
+};
+
+namespace {
+
+template <class T>
+void DescribeCollider(Fields<T>& f) {
+    f("IsTrigger", &Collider2D::IsTrigger);
+    f("Friction", &Collider2D::Friction);
+    f("Bounciness", &Collider2D::Bounciness);
+    f("Density", &Collider2D::Density);
+    f("Offset", &Collider2D::Offset);
+}
+
+}  // namespace
+
+void Rigidbody2D::Describe(Fields<Rigidbody2D>& f) {
+    f("BodyType", &Rigidbody2D::BodyType);
+    f("Mass", &Rigidbody2D::Mass);
+    f("UseAutoMass", &Rigidbody2D::UseAutoMass);
+    f("GravityScale", &Rigidbody2D::GravityScale);
+    f("Drag", &Rigidbody2D::Drag);
+    f("AngularDrag", &Rigidbody2D::AngularDrag);
+    f("FreezeRotation", &Rigidbody2D::FreezeRotation);
+    f("CollisionDetection", &Rigidbody2D::CollisionDetection);
+}
+
+void CircleCollider2D::Describe(Fields<CircleCollider2D>& f) {
+    DescribeCollider(f);
+    f("Radius", &CircleCollider2D::Radius);
+}
+
+void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) {
+    DescribeCollider(f);
+    f("Size", &BoxCollider2D::Size);
+}
+
+void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
+    DescribeCollider(f);
+    f("Points", &PolygonCollider2D::Points);
+}
+
+void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
+    DescribeCollider(f);
+    f("Points", &EdgeCollider2D::Points);
+}
+
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D");
+    ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+    ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D");
+}
+
+}  // namespace krovnik::platform
