@@ -9,6 +9,9 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // An orthographic 2D camera looking down +z from its object's position (its rotation is not used). It shows
 // orthographicSize world units above and below its centre and aspect times that to each side.
 //
@@ -17,6 +20,7 @@ namespace krovnik::platform {
 // the camera: ScreenToWorldPoint({x, y, nearClipPlane}) lies on the near plane.
 class Camera final : public Behaviour {
 public:
+    static void Describe(Fields<Camera>& f);
     bool orthographic = true;
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;

@@ -10,7 +10,7 @@
 namespace krovnik::platform {
 
 void LineRenderer::SetPositionCount(int count) {
-    _positions.resize(static_cast<std::size_t>(std::max(count, 0)));
+    positions.resize(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
@@ -19,23 +19,23 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
                    std::to_string(positionCount()) + " points)");
         return;
     }
-    _positions[static_cast<std::size_t>(index)] = position;
+    positions[static_cast<std::size_t>(index)] = position;
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
         return {};
     }
-    return _positions[static_cast<std::size_t>(index)];
+    return positions[static_cast<std::size_t>(index)];
 }
 
 Bounds LineRenderer::bounds() const {
-    if (_positions.empty()) {
+    if (positions.empty()) {
         return {transform().position(), {}};
     }
     auto world = [&](Vector3 p) { return useWorldSpace ? p : transform().TransformPoint(p); };
-    Bounds b{world(_positions[0]), {}};
-    for (const Vector3& p : _positions) {
+    Bounds b{world(positions[0]), {}};
+    for (const Vector3& p : positions) {
         b.Encapsulate(world(p));
     }
     float half = std::max(startWidth, endWidth) * 0.5f;
@@ -44,14 +44,14 @@ Bounds LineRenderer::bounds() const {
 }
 
 void LineRenderer::Render(RenderContext& context) {
-    if (_positions.size() < 2) {
+    if (positions.size() < 2) {
         return;
     }
-    const Vector3* pts = _positions.data();
+    const Vector3* pts = positions.data();
     if (!useWorldSpace) {
-        _world.resize(_positions.size());
-        for (std::size_t i = 0; i < _positions.size(); ++i) {
-            _world[i] = transform().TransformPoint(_positions[i]);
+        _world.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            _world[i] = transform().TransformPoint(positions[i]);
         }
         pts = _world.data();
     }

@@ -8,24 +8,27 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A strip through a list of points (world space, or the object's space without useWorldSpace), its width
 // and colour running from the start values at the first point to the end values at the last.
 class LineRenderer final : public Renderer {
 public:
+    static void Describe(Fields<LineRenderer>& f);
     float startWidth = 0.1f;
     float endWidth = 0.1f;
     Color startColor = Color::white();
     Color endColor = Color::white();
     bool useWorldSpace = true;
+    std::vector<Vector3> positions;
 
-    int positionCount() const { return static_cast<int>(_positions.size()); }
+    int positionCount() const { return static_cast<int>(positions.size()); }
     // New points start at the origin; existing ones keep their place.
     void SetPositionCount(int count);
     // Out-of-range indices are logged and ignored.
     void SetPosition(int index, Vector3 position);
     Vector3 GetPosition(int index) const;
-    void SetPositions(const std::vector<Vector3>& positions) { _positions = positions; }
-    const std::vector<Vector3>& positions() const { return _positions; }
     void SetWidth(float width) { startWidth = endWidth = width; }
     void SetColor(Color c) { startColor = endColor = c; }
 
@@ -33,7 +36,6 @@ public:
     void Render(RenderContext& context) override;
 
 private:
-    std::vector<Vector3> _positions;
     std::vector<Vector3> _world;
 };
 

@@ -6,10 +6,15 @@
 #include <typeindex>
 
 #include "platform/content/Assets.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace krovnik::platform {
 
@@ -64,9 +69,57 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name) {
     return t;
 }
 
+template <class T>
+void DescribeRenderer(Fields<T>& f) {
+    f("sortingLayerName", &Renderer::sortingLayerName);
+    f("sortingOrder", &Renderer::sortingOrder);
+    f("sharedMaterial", &Renderer::sharedMaterial);
+}
+
 }  // namespace
 
+void Camera::Describe(Fields<Camera>& f) {
+    f("orthographic", &Camera::orthographic);
+    f("orthographicSize", &Camera::orthographicSize);
+    f("nearClipPlane", &Camera::nearClipPlane);
+    f("farClipPlane", &Camera::farClipPlane);
+    f("backgroundColor", &Camera::backgroundColor);
+}
+
+void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
+    DescribeRenderer(f);
+    f("sprite", &SpriteRenderer::sprite);
+    f("color", &SpriteRenderer::color);
+    f("flipX", &SpriteRenderer::flipX);
+    f("flipY", &SpriteRenderer::flipY);
+}
+
+void LineRenderer::Describe(Fields<LineRenderer>& f) {
+    DescribeRenderer(f);
+    f("startWidth", &LineRenderer::startWidth);
+    f("endWidth", &LineRenderer::endWidth);
+    f("startColor", &LineRenderer::startColor);
+    f("endColor", &LineRenderer::endColor);
+    f("useWorldSpace", &LineRenderer::useWorldSpace);
+    f("positions", &LineRenderer::positions);
+}
+
+void TrailRenderer::Describe(Fields<TrailRenderer>& f) {
+    DescribeRenderer(f);
+    f("time", &TrailRenderer::time);
+    f("startWidth", &TrailRenderer::startWidth);
+    f("endWidth", &TrailRenderer::endWidth);
+    f("startColor", &TrailRenderer::startColor);
+    f("endColor", &TrailRenderer::endColor);
+    f("minVertexDistance", &TrailRenderer::minVertexDistance);
+    f("emitting", &TrailRenderer::emitting);
+}
+
 void RegisterRenderComponents() {
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<LineRenderer>("LineRenderer");
+    ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     if (!Assets::HasLoader(typeid(Sprite))) {
         Assets::RegisterLoader<Sprite>(&Sprite::LoadAsset);
     }

@@ -8,10 +8,14 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // Draws a sprite at its object's transform, the sprite's pivot on the object's position. Flips mirror the
 // picture about the pivot. Nothing is drawn without a sprite.
 class SpriteRenderer final : public Renderer {
 public:
+    static void Describe(Fields<SpriteRenderer>& f);
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
     bool flipX = false;

@@ -8,11 +8,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A fading strip behind a moving object: while enabled and emitting it drops a point whenever the object has
 // moved minVertexDistance, and forgets points older than `time` seconds of game time. The newest end has
 // startWidth and startColor.
 class TrailRenderer final : public Renderer {
 public:
+    static void Describe(Fields<TrailRenderer>& f);
     float time = 5.0f;
     float startWidth = 0.1f;
     float endWidth = 0.0f;

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/GameObject.h"
+
 namespace krovnik::platform {
 
 void Button::Awake() {

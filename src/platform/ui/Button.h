@@ -7,11 +7,15 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // Clicked when the pointer goes down and up over it while it is interactable, active and enabled; then
 // onClick runs. A button that is not interactable still catches the pointer, so nothing behind it is pressed.
 // It tints its target graphic (by default the graphic on its object) by state.
 class Button final : public Behaviour, public PointerHandler {
 public:
+    static void Describe(Fields<Button>& f);
     bool interactable = true;
     ButtonClickedEvent onClick;
     Ref<Graphic> targetGraphic;

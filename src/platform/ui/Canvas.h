@@ -7,6 +7,9 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 class Camera;
 class GameObject;
 class Graphic;
@@ -21,6 +24,7 @@ class RenderContext;
 // A canvas should sit on a root object. A canvas inside another one is drawn as part of its parent.
 class Canvas final : public Behaviour {
 public:
+    static void Describe(Fields<Canvas>& f);
     Vector2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

@@ -7,11 +7,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace krovnik::platform {
 
 EventSystem::EventSystem(RenderSystem* render) : _render(render) {
     s_current = this;
+    RegisterUiComponents();
     if (_render != nullptr) {
         _render->SetOverlay(&Canvas::RenderAll);
     }
@@ -24,10 +26,20 @@ EventSystem::EventSystem(RenderSystem* render) : _render(render) {
         p.up = Input::GetMouseButtonUp(0);
         return p;
     };
+    InstallQuery();
+}
+
+void EventSystem::InstallQuery() {
     Input::SetPointerOverUiQuery([] {
         Vector3 m = Input::mousePosition();
         return s_current != nullptr && s_current->IsPointerOverGameObject({m.x, m.y});
     });
+}
+
+void EventSystem::BeginFrame() {
+    // Input may have been reset since this system was made (a new input system resets it). A captureless
+    // function costs no allocation.
+    InstallQuery();
 }
 
 EventSystem::~EventSystem() {
@@ -140,12 +152,10 @@ void EventSystem::Process(const PointerState& pointer) {
             if (HandlerObject(under) == pressed) {
                 Send(pressed, EventTriggerType::PointerClick, data);
             }
-            if (_dragging) {
-                Send(pressed, EventTriggerType::EndDrag, data);
-            }
         }
         if (_dragging) {
             Send(HandlerObject(under), EventTriggerType::Drop, data);
+            Send(pressed, EventTriggerType::EndDrag, data);
         }
         _dragging = false;
     }

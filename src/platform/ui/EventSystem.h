@@ -44,6 +44,7 @@ public:
 
     // Where the pointer comes from each frame (Input by default); none: the UI gets no pointer.
     void SetPointerSource(PointerSource source) { _source = std::move(source); }
+    void BeginFrame() override;
     void EndFrame() override;
     // One frame's pointer, handled now.
     void Process(const PointerState& pointer);
@@ -55,6 +56,7 @@ public:
     bool IsPointerOverGameObject() { return Raycast(_last.position) != nullptr; }
 
 private:
+    void InstallQuery();
     static GameObject* HandlerObject(GameObject* from);
     void Send(GameObject* target, EventTriggerType kind, const PointerEventData& data);
 

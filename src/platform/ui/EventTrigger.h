@@ -7,13 +7,18 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // Runs the callbacks of every entry whose kind matches a pointer event on its element, in entry order.
 // Entries of the same kind may repeat. Entries changed by a callback take effect from the next event.
 class EventTrigger final : public Behaviour, public PointerHandler {
 public:
+    static void Describe(Fields<EventTrigger>& f);
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
         TriggerEvent callback;
+        static void Describe(Fields<Entry>& f);
     };
     std::vector<Entry> triggers;
 

@@ -7,10 +7,14 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 // A sprite stretched over the element's rectangle (preserveAspect fits it inside instead); without a sprite,
 // a plain rectangle of its colour.
 class Image final : public Graphic {
 public:
+    static void Describe(Fields<Image>& f);
     std::shared_ptr<Sprite> sprite;
     bool preserveAspect = false;
 

@@ -6,7 +6,11 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 class Camera;
+class ContentErrorContext;
 
 // The layout of a UI element, kept beside its object's Transform (it extends the Transform, it does not
 // replace it). The element's rectangle is placed in its parent's rectangle by anchors (0..1 of the parent),
@@ -20,6 +24,7 @@ class Camera;
 // moves the local position.
 class RectTransform final : public Component {
 public:
+    static void Describe(Fields<RectTransform>& f);
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -38,6 +43,9 @@ public:
     // Brings the local position in step (see above). Canvases run it down their trees before drawing and
     // before pointer tests.
     void Sync();
+
+    // A scene file that lists a UI component before its RectTransform gets two; that is refused.
+    void Validate(ContentErrorContext& at) const;
 
 private:
     Vector2 AnchorReference() const;

@@ -9,6 +9,9 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 enum class TextAnchor {
     UpperLeft,
     UpperCenter,
@@ -26,6 +29,7 @@ enum class TextAnchor {
 // object. The colour is color x the material's colour, so texts that share a material change together.
 class Text final : public Graphic {
 public:
+    static void Describe(Fields<Text>& f);
     std::string text;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;

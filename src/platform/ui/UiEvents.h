@@ -10,6 +10,9 @@
 
 namespace krovnik::platform {
 
+template <class T>
+class Fields;
+
 class GameObject;
 
 // The kinds of pointer event that UI elements receive (the order gives their numbers in scene files).
@@ -50,6 +53,7 @@ struct PersistentCall {
     MethodArg argument;
 
     bool Invoke() const;
+    static void Describe(Fields<PersistentCall>& f);
 };
 
 // Scene-file calls first, then listeners added in code, in order. Listeners added or removed by a call take

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TestWorld.h"
+
+using namespace krovnik::platform;
+using krovnik::test::TestWorld;
+
+namespace {
+
+class LayoutTest : public ::testing::Test {
+protected:
+    ~LayoutTest() override { Screen::SetSize(1280, 720); }
+
+    RectTransform* Element(GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
+                           Vector2 position) {
+        GameObject* go = world.Create("E", parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->sizeDelta = size;
+        rt->SetAnchoredPosition(position);
+        return rt;
+    }
+    TestWorld world;
+};
+
+struct Placement {
+    int screenW, screenH;
+    Vector2 anchorMin, anchorMax, pivot, size, position;
+    Rect screenRect;  // where the element lands, in screen pixels (origin bottom-left)
+};
+
+TEST_F(LayoutTest, ElementsLandOnTheScreenScaledFromTheReference) {
+    const Placement cases[] = {
+        // The reference screen: canvas units are pixels.
+        {1920, 1080, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {860, 490, 200, 100}},
+        // 1280x720 scales by 2/3.
+        {1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 150}, {0, 0}, {540, 310, 200, 100}},
+        // Top-right corner anchor and pivot, 30 units in from each side.
+        {1280, 720, {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-30, -30}, {1160, 660, 100, 40}},
+        // Stretched along the bottom with 60 units spare on each side.
+        {1280, 720, {0, 0}, {1, 0}, {0.5f, 0}, {-120, 90}, {0, 15}, {40, 10, 1200, 60}},
+        // A wider screen than 16:9 matches width and height halfway (scale sqrt(1.25 * 1)).
+        {2400, 1080, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}, {0, 0, 111.8034f, 111.8034f}},
+    };
+    for (const Placement& c : cases) {
+        Screen::SetSize(c.screenW, c.screenH);
+        GameObject* root = world.Create("Canvas");
+        auto* canvas = root->AddComponent<Canvas>();
+        RectTransform* rt = Element(root, c.anchorMin, c.anchorMax, c.pivot, c.size, c.position);
+        canvas->Layout();
+        Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].x, c.screenRect.x, 1e-2f);
+        EXPECT_NEAR(corners[0].y, c.screenRect.y, 1e-2f);
+        EXPECT_NEAR(corners[2].x, c.screenRect.xMax(), 1e-2f);
+        EXPECT_NEAR(corners[2].y, c.screenRect.yMax(), 1e-2f);
+
+        // Back from the screen: the element's centre is the middle of its own rectangle.
+        Vector2 local;
+        ASSERT_TRUE(
+            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, c.screenRect.center(), nullptr, local));
+        Rect r = rt->rect();
+        EXPECT_NEAR(local.x, r.center().x, 1e-2f);
+        EXPECT_NEAR(local.y, r.center().y, 1e-2f);
+        Object::DestroyImmediate(root);
+    }
+}
+
+TEST_F(LayoutTest, TransformMovesBecomeTheAnchoredPositionAndResizesKeepAnchors) {
+    GameObject* root = world.Create("Canvas");
+    auto* canvas = root->AddComponent<Canvas>();
+    RectTransform* corner = Element(root, {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10});
+    canvas->Layout();
+
+    // Moving through the Transform (as game code does) is a new anchored position.
+    Vector3 lp = corner->transform().localPosition();
+    corner->transform().SetLocalPosition(lp + Vector3{-40, 0, 0});
+    EXPECT_EQ(corner->anchoredPosition(), (Vector2{-50, -10}));
+
+    // A resized screen keeps the element at its corner.
+    Screen::SetSize(1920, 1080);
+    canvas->Layout();
+    Vector3 c[4];
+    corner->GetWorldCorners(c);
+    EXPECT_NEAR(c[2].x, 1920 - 50, 1e-3f);
+    EXPECT_NEAR(c[2].y, 1080 - 10, 1e-3f);
+}
+
+TEST_F(LayoutTest, RotatedElementMapsScreenPointsIntoItsOwnSpace) {
+    Screen::SetSize(1920, 1080);
+    GameObject* root = world.Create("Canvas");
+    auto* canvas = root->AddComponent<Canvas>();
+    RectTransform* rt = Element(root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 50}, {0, 0});
+    rt->transform().SetLocalEulerAngles({0, 0, 90});
+    canvas->Layout();
+    Vector2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {960, 620}, nullptr, local));
+    EXPECT_NEAR(local.x, 80, 1e-2f);
+    EXPECT_NEAR(local.y, 0, 1e-2f);
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*rt, {960, 620}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(*rt, {1040, 540}));
+}
+
+}  // namespace
