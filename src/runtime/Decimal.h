@@ -10,6 +10,9 @@
 
 namespace krovnik {
 
+template <class I>
+concept DecimalInteger = std::integral<I> && !std::same_as<I, bool>;
+
 // An exact base-10 number: a 96-bit unsigned magnitude, a sign and a power-of-ten scale from 0 to 28
 // (value = ±magnitude / 10^scale). Only what the game's number formatting needs: construction, equality
 // by value and invariant-culture text.
@@ -19,8 +22,9 @@ public:
     static const Decimal MaxValue;  // 2^96 − 1 at scale 0
 
     constexpr Decimal() = default;
-    template <std::integral I>
-    constexpr Decimal(I value) {  // NOLINT(google-explicit-constructor): numbers convert like built-in ones
+    // Integers convert implicitly, like built-in numbers (bool is no number here).
+    template <DecimalInteger I>
+    constexpr Decimal(I value) {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_signed_v<I>) {
             _negative = value < 0;
             SetLow64(_negative ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
