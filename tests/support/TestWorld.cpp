@@ -4,11 +4,13 @@
 
 namespace krovnik::test {
 
-TestWorld::TestWorld() {
+TestWorld::TestWorld() : TestWorld(std::filesystem::temp_directory_path() / "krovnik-test-data") {}
+
+TestWorld::TestWorld(const std::filesystem::path& dataDir) {
     platform::AppOptions options;
     options.headless = true;
     options.seed = 1;
-    options.dataDir = std::filesystem::temp_directory_path() / "krovnik-test-data";
+    options.dataDir = dataDir;
     _app = std::make_unique<platform::Application>(options);
 }
 

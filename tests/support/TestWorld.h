@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/app/Application.h"
@@ -13,6 +14,8 @@ namespace krovnik::test {
 class TestWorld {
 public:
     TestWorld();
+    // Stored settings in `dataDir` instead of the shared test folder (tests that read back what they store).
+    explicit TestWorld(const std::filesystem::path& dataDir);
     ~TestWorld();
 
     platform::Application& app() { return *_app; }

@@ -1,0 +1,192 @@
+#include "flow/GameController.h"
+
+#include "flow/BackgroundController.h"
+#include "flow/FadePanel.h"
+#include "flow/LevelManager.h"
+#include "gameplay/GameManager.h"
+#include "meme/MlgText.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/services/Analytics.h"
+#include "runtime/AudioUtility.h"
+#include "runtime/ExtensionMethods.h"
+#if KROVNIK_HAS_SOCIAL
+#include "social/AdManager.h"
+#include "social/BannerProxy.h"
+#endif
+
+namespace krovnik {
+
+using namespace platform;
+
+namespace {
+
+void Show(GameObject* view, bool active) {
+    if (view != nullptr) {
+        view->SetActive(active);
+    }
+}
+
+void ShowPausePanel(GameObject* pauseView, bool active) {
+    FadePanel* panel = pauseView != nullptr ? pauseView->GetComponent<FadePanel>() : nullptr;
+    if (panel == nullptr) {
+        Log::Error("GameController: PauseView has no FadePanel");
+        return;
+    }
+    panel->SetActive(active);
+}
+
+}  // namespace
+
+GameController::GameController() {
+    Bind("Play", &GameController::Play);
+    Bind("RetryLevel", &GameController::RetryLevel);
+    Bind("NextLevel", &GameController::NextLevel);
+    Bind("Pause", &GameController::Pause);
+    Bind("UnPause", &GameController::UnPause);
+    Bind("ReturnHome", &GameController::ReturnHome);
+    Bind("LeaveLevel", &GameController::LeaveLevel);
+}
+
+void GameController::Awake() {
+    Instance = this;
+    _gameManager = GetComponent<GameManager>();
+    if (_gameManager == nullptr) {
+        Log::Error("GameController: no GameManager on " + name());
+        return;
+    }
+    _gameManager->SetEnabled(false);
+}
+
+void GameController::Start() {
+    Show(GameView, false);
+    ShowPauseBtn(false);
+    Show(StartView, true);
+    PlayMenuMusic();
+}
+
+void GameController::PlayMenuMusic() {
+    AudioUtility::Instance()->ChangeMusic(ExtensionMethods::RandomObject(MainMenuMusic), nullptr);
+}
+
+void GameController::Play(int episode) {
+    _currentEpisode = episode;
+    ActivateLevels(true);
+    Show(StartView, false);
+}
+
+void GameController::ActivateLevels(bool active) {
+    Show(MapReturnBtn, active);
+    const auto index = static_cast<std::size_t>(_currentEpisode - 1);
+    if (_currentEpisode < 1 || index >= Maps.size()) {
+        Log::Error("GameController: no map for episode " + std::to_string(_currentEpisode));
+        return;
+    }
+    Show(Maps[index], active);
+}
+
+void GameController::OpenLevel() {
+    ActivateLevels(false);
+    Show(GameView, true);
+    ShowPauseBtn(true);
+    if (_gameManager != nullptr) {
+        _gameManager->SetEnabled(true);
+        _gameManager->StartGame();
+    }
+    if (MlgText::Instance) {
+        MlgText& captions = *MlgText::Instance;
+        captions.ShowMlgText(captions.GetRandomText(captions.Texts.StartGame));
+    }
+    AudioUtility::Instance()->ChangeMusicRandom(GameMusic, nullptr);
+    if (BackgroundController::Instance) {
+        BackgroundController::Instance->OpenLevel(LevelManager::Instance->CurrentLevel());
+    }
+}
+
+void GameController::Win() {
+    Show(WinView, true);
+    LevelSuccess(LevelManager::Instance->CurrentLevel());
+    LevelManager::Instance->Win();
+    GameOver();
+}
+
+void GameController::Lose() {
+    Show(LoseView, true);
+    GameOver();
+}
+
+void GameController::GameOver() {
+    Show(GameOverView, true);
+    if (_gameManager != nullptr) {
+        _gameManager->EndGame();
+    }
+    LevelManager::Instance->ChangeLevel();
+    Show(GameView, false);
+    ShowPauseBtn(false);
+#if KROVNIK_HAS_SOCIAL
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowInterstitial(0);
+    }
+#endif
+}
+
+void GameController::LevelSuccess(int level) {
+    Analytics::CustomEvent("level_complete", {{"level", static_cast<std::int64_t>(level)}});
+}
+
+void GameController::RetryLevel() {
+    Show(GameOverView, false);
+    // The win picture goes too, or it would stay over the replayed level.
+    Show(WinView, false);
+    Show(LoseView, false);
+    LevelManager::Instance->RetryLevel();
+}
+
+void GameController::NextLevel() {
+    Show(GameOverView, false);
+    Show(WinView, false);
+    Show(LoseView, false);
+    ActivateLevels(true);
+    PlayMenuMusic();
+}
+
+void GameController::ShowPauseBtn(bool show) {
+    Show(PauseBtn, show);
+}
+
+void GameController::Pause() {
+    ShowPausePanel(PauseView, true);
+    ShowPauseBtn(false);
+    _isPaused = true;
+}
+
+void GameController::UnPause() {
+    ShowPausePanel(PauseView, false);
+    ShowPauseBtn(true);
+    _isPaused = false;
+}
+
+void GameController::ReturnHome() {
+    ActivateLevels(false);
+    Show(StartView, true);
+#if KROVNIK_HAS_SOCIAL
+    if (BannerProxy::Instance) {
+        BannerProxy::Instance->CacheBanner();
+    }
+#endif
+}
+
+void GameController::LeaveLevel() {
+    Show(GameView, false);
+    ShowPauseBtn(false);
+    ShowPausePanel(PauseView, false);
+    ActivateLevels(true);
+    _isPaused = false;
+    if (_gameManager != nullptr) {
+        _gameManager->EndGame();
+    }
+    LevelManager::Instance->ChangeLevel();
+    PlayMenuMusic();
+}
+
+}  // namespace krovnik
