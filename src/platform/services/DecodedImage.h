@@ -29,6 +29,12 @@ public:
     std::array<std::uint8_t, 4> Pixel(int x, int y) const;
     // The surface itself (owned by this image), for making a GPU texture from it.
     SDL_Surface* surface() const { return _surface; }
+    // Hands the surface over (to a Texture); the image is empty afterwards and must not be read.
+    SDL_Surface* ReleaseSurface() {
+        SDL_Surface* s = _surface;
+        _surface = nullptr;
+        return s;
+    }
 
 private:
     explicit DecodedImage(SDL_Surface* surface) : _surface(surface) {}

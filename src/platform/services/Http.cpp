@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/render/Texture.h"
+
 namespace krovnik::platform {
 
 struct HttpRequest::Transfer {
@@ -24,6 +26,7 @@ struct HttpRequest::Transfer {
     std::string error;
     std::string body;
     std::unique_ptr<DecodedImage> texture;
+    std::shared_ptr<Texture> drawable;
 
     ~Transfer();
     void Fail(HttpResult r, std::string message);
@@ -282,6 +285,17 @@ const DecodedImage* HttpRequest::texture() const {
 }
 std::unique_ptr<DecodedImage> HttpRequest::TakeTexture() {
     return _t ? std::move(_t->texture) : nullptr;
+}
+
+std::shared_ptr<Texture> HttpRequest::TextureContent() {
+    if (!_t) {
+        return nullptr;
+    }
+    if (!_t->drawable && _t->texture) {
+        _t->drawable = std::make_shared<Texture>(_t->texture->ReleaseSurface());
+        _t->texture.reset();
+    }
+    return _t->drawable;
 }
 
 void Http::Poll() {

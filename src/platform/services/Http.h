@@ -12,6 +12,8 @@
 
 namespace krovnik::platform {
 
+class Texture;
+
 // Bounds of one request. The body cap holds for the decoded body, with or without a Content-Length.
 struct HttpLimits {
     long connectTimeoutMs = 10000;
@@ -65,10 +67,12 @@ public:
     const std::string& error() const;
     // The body as received (also for HTTP errors); empty while in flight and after a network error.
     const std::string& text() const;
-    // The decoded image of a GetTexture request that succeeded; else nullptr.
+    // The decoded image of a GetTexture request that succeeded, until taken; else nullptr.
     const DecodedImage* texture() const;
     // Takes the decoded image out of the request.
     std::unique_ptr<DecodedImage> TakeTexture();
+    // The decoded image as a drawable Texture (made once, then shared); nullptr when there is none.
+    std::shared_ptr<Texture> TextureContent();
 
     struct Transfer;
 

@@ -11,6 +11,7 @@
 #include "LocalHttpServer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Time.h"
+#include "platform/render/Texture.h"
 #include "platform/services/Http.h"
 #include "support/TestWorld.h"
 
@@ -137,6 +138,15 @@ TEST_F(HttpTest, GetTextureKeepsDecodedPixelsReadable) {
     std::unique_ptr<DecodedImage> taken = r.TakeTexture();
     EXPECT_EQ(taken.get(), image);
     EXPECT_EQ(r.texture(), nullptr);
+    EXPECT_EQ(r.TextureContent(), nullptr);
+
+    HttpRequest again = HttpRequest::GetTexture(server.Url("/icon.png"));
+    Pump(again);
+    std::shared_ptr<Texture> drawable = again.TextureContent();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable, again.TextureContent());
+    EXPECT_EQ(drawable->width(), 3);
+    EXPECT_EQ(drawable->GetPixel(2, 1), (Color32{80, 40, 200, 255}));
 }
 
 // Every outcome the banner code tells apart, over real HTTP.
