@@ -1,0 +1,203 @@
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/content/Assets.h"
+#include "platform/content/ContentError.h"
+#include "platform/core/Time.h"
+#include "support/TestWorld.h"
+
+using namespace krovnik::platform;
+using krovnik::test::TestWorld;
+
+namespace {
+
+// Half a second at 1/60 s per frame is 30 frames.
+std::shared_ptr<AudioClip> HalfSecond() {
+    return AudioClip::Create("beep", 22050, 1, 44100);
+}
+
+struct AudioTest : ::testing::Test {
+    TestWorld world;
+    AudioSource* source = world.Create("Speaker")->AddComponent<AudioSource>();
+};
+
+TEST_F(AudioTest, ClipPlaysForItsLengthInRealTimeThenStops) {
+    source->Clip = HalfSecond();
+    Time::SetTimeScale(0.0f);  // sound does not follow game time
+    source->Play();
+    ASSERT_TRUE(source->isPlaying());
+    world.Step(29);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 29.0f / 60.0f, 1e-4);
+    ASSERT_EQ(AudioSystem::current()->playingSources().size(), 1u);
+    world.Step();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(AudioSystem::current()->playingSources().empty());
+    EXPECT_TRUE(AudioSystem::current()->silent());
+}
+
+TEST_F(AudioTest, LoopingClipWrapsAndFinishesItsPassWhenLoopIsTurnedOff) {
+    source->Clip = HalfSecond();
+    source->Loop = true;
+    source->Play();
+    world.Step(40);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 10.0f / 60.0f, 1e-4);
+    source->Loop = false;
+    world.Step(19);
+    EXPECT_TRUE(source->isPlaying());
+    world.Step();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, ChangingTheClipOrDisablingStops) {
+    source->Clip = HalfSecond();
+    source->Play();
+    source->Clip = HalfSecond();
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    source->gameObject().SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    LogCapture log;
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Can not play a disabled audio source on 'Speaker'"), 1);
+}
+
+TEST_F(AudioTest, PlayOnAwakePlaysWhenEnabled) {
+    GameObject* go = world.Create("Ambient");
+    go->SetActive(false);
+    auto* ambient = go->AddComponent<AudioSource>();
+    ambient->Clip = HalfSecond();
+    go->SetActive(true);
+    EXPECT_TRUE(ambient->isPlaying());
+}
+
+TEST(AudioListenerTest, VolumeIsClampedAndStartsAtOneWithEveryEngine) {
+    {
+        TestWorld world;
+        AudioListener::SetVolume(3.0f);
+        EXPECT_EQ(AudioListener::volume(), 1.0f);
+        AudioListener::SetVolume(0.0f);
+        EXPECT_EQ(AudioListener::volume(), 0.0f);
+    }
+    TestWorld next;
+    EXPECT_EQ(AudioListener::volume(), 1.0f);
+}
+
+struct AudioFileTest : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "krovnik-audio-test";
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "sounds");
+        Assets::SetRoot(dir);
+    }
+    void TearDown() override {
+        Assets::SetRoot(KROVNIK_ASSET_DIR);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// One Ogg page: the Vorbis identification header, with `granule` as the stream's last position.
+std::vector<std::uint8_t> OggPage(std::uint64_t granule, int channels, std::uint32_t rate) {
+    std::vector<std::uint8_t> packet = {1,   'v', 'o', 'r', 'b', 'i',
+                                        's', 0,   0,   0,   0,   static_cast<std::uint8_t>(channels)};
+    for (int i = 0; i < 4; ++i) {
+        packet.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
+    }
+    packet.resize(30, 0);
+    std::vector<std::uint8_t> page = {'O', 'g', 'g', 'S', 0, 2};
+    for (int i = 0; i < 8; ++i) {
+        page.push_back(static_cast<std::uint8_t>(granule >> (8 * i)));
+    }
+    page.insert(page.end(), {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, static_cast<std::uint8_t>(packet.size())});
+    page.insert(page.end(), packet.begin(), packet.end());
+    return page;
+}
+
+TEST_F(AudioFileTest, WavAndOggFilesKnowTheirLength) {
+    auto generated = AudioClip::Create("g", 11025, 2, 22050);
+    std::vector<float> ramp(22050, 0.25f);
+    ASSERT_TRUE(generated->SetData(ramp, 0));
+    Write("sounds/shot.wav", generated->encoded());
+    Write("sounds/menu.ogg", OggPage(88200, 2, 44100));
+
+    auto wav = AudioClip::Load(dir / "sounds/shot.wav", "sounds/shot");
+    EXPECT_FLOAT_EQ(wav->length(), 0.5f);
+    EXPECT_EQ(wav->channels(), 2);
+    EXPECT_EQ(wav->frequency(), 22050);
+    auto ogg = AudioClip::Load(dir / "sounds/menu.ogg", "sounds/menu");
+    EXPECT_FLOAT_EQ(ogg->length(), 2.0f);
+    EXPECT_EQ(ogg->channels(), 2);
+}
+
+TEST_F(AudioFileTest, BrokenSoundFilesAreRejectedNamingTheFile) {
+    std::vector<std::uint8_t> truncatedOgg = OggPage(100, 1, 8000);
+    truncatedOgg.resize(40);
+    std::vector<std::uint8_t> opus = OggPage(100, 1, 8000);
+    opus[29] = 'x';
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {},
+        {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+        truncatedOgg,
+        opus,
+        OggPage(100, 0, 8000),
+        OggPage(100, 1, 0),
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Write("sounds/bad.wav", cases[i]);
+        try {
+            AudioClip::Load(dir / "sounds/bad.wav", "sounds/bad");
+            ADD_FAILURE() << "case " << i << " loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.where().file, "krovnik-audio-test/sounds/bad.wav") << "case " << i;
+        }
+    }
+}
+
+TEST_F(AudioFileTest, SoundAssetsByName) {
+    TestWorld world;  // registers the loader
+    Write("sounds/shot.wav", HalfSecond()->encoded());
+    auto clip = Assets::Load<AudioClip>("sounds/shot");
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_EQ(clip, Assets::Load<AudioClip>("sounds/shot"));
+    EXPECT_THROW(Assets::Load<AudioClip>("sounds/missing"), ContentError);
+}
+
+// The dummy sound driver stands in for a sound card.
+TEST(MixerBackendTest, PlaysOnChannelsAndAStaleVoiceNeverStopsTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto backend = AudioBackend::OpenMixer(error);
+    ASSERT_NE(backend, nullptr) << error;
+    EXPECT_FALSE(backend->silent());
+    auto clip = AudioClip::Create("tone", 44100, 1, 44100);
+    AudioBackend::Voice first = backend->Start(*clip, false, 1.0f);
+    ASSERT_NE(first, 0u);
+    backend->Stop(first);
+    AudioBackend::Voice second = backend->Start(*clip, true, 0.5f);
+    ASSERT_NE(second, 0u);
+    int channel = static_cast<int>(second & 0xFFFF);
+    ASSERT_EQ(channel, static_cast<int>(first & 0xFFFF));
+    backend->Stop(first);
+    EXPECT_EQ(Mix_Playing(channel), 1);
+    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+    backend->Stop(second);
+    EXPECT_EQ(Mix_Playing(channel), 0);
+}
+
+}  // namespace
