@@ -66,6 +66,10 @@ void GameController::Start() {
 }
 
 void GameController::PlayMenuMusic() {
+    if (MainMenuMusic.empty()) {
+        Log::Error("GameController: MainMenuMusic is empty");
+        return;
+    }
     AudioUtility::Instance()->ChangeMusic(ExtensionMethods::RandomObject(MainMenuMusic), nullptr);
 }
 
