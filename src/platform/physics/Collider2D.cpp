@@ -41,6 +41,8 @@ void Collider2D::OnDestroy() {
     Rigidbody2D* rb = _rigidbody;
     DestroyFixtures();
     DestroyOwnBody();
+    _body = nullptr;
+    _world = nullptr;
     _rigidbody = nullptr;
     if (rb != nullptr) {
         rb->ApplyMass();
@@ -60,6 +62,7 @@ void Collider2D::Attach(Rigidbody2D* body) {
         }
         DestroyOwnBody();
         _body = b;
+        _world = body->_world;
         _rigidbody = body;
     } else {
         _rigidbody = nullptr;
@@ -72,6 +75,7 @@ void Collider2D::Attach(Rigidbody2D* body) {
             def.angle = PhysicsWorld::AngleOf(t.rotation());
             def.enabled = gameObject().activeInHierarchy();
             _body = w->world().CreateBody(&def);
+            _world = w;
             _ownsBody = true;
             w->AddStatic(this);
         }
@@ -98,7 +102,7 @@ void Collider2D::CreateFixtures() {
 }
 
 void Collider2D::DestroyFixtures() {
-    if (_body != nullptr && PhysicsWorld::current() != nullptr) {
+    if (_body != nullptr && _world != nullptr) {
         for (b2Fixture* f : _fixtures) {
             _body->DestroyFixture(f);
         }
@@ -107,7 +111,7 @@ void Collider2D::DestroyFixtures() {
 }
 
 void Collider2D::DestroyOwnBody() {
-    PhysicsWorld* w = PhysicsWorld::current();
+    PhysicsWorld* w = _world;
     if (_ownsBody && _body != nullptr && w != nullptr) {
         DestroyFixtures();
         w->RemoveStatic(this);
@@ -115,6 +119,7 @@ void Collider2D::DestroyOwnBody() {
     }
     if (_ownsBody) {
         _body = nullptr;
+        _world = nullptr;
         _ownsBody = false;
     }
 }
@@ -194,8 +199,8 @@ void Collider2D::SetOffset(Vector2 offset) {
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
-    if (PhysicsWorld* w = PhysicsWorld::current()) {
-        w->SyncTransforms();
+    if (_world != nullptr) {
+        _world->SyncTransforms();
     }
     for (b2Fixture* f : _fixtures) {
         if (f->TestPoint({point.x, point.y})) {

@@ -10,6 +10,7 @@ class b2Fixture;
 
 namespace krovnik::platform {
 
+class PhysicsWorld;
 class Rigidbody2D;
 class ShapeBuilder;
 
@@ -68,6 +69,7 @@ private:
     bool ScaleChanged() const;
 
     b2Body* _body = nullptr;
+    PhysicsWorld* _world = nullptr;  // the world of _body
     bool _ownsBody = false;
     Rigidbody2D* _rigidbody = nullptr;
     std::vector<b2Fixture*> _fixtures;

@@ -61,12 +61,14 @@ PhysicsWorld::~PhysicsWorld() {
             auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
             c->_fixtures.clear();
             c->_body = nullptr;
+            c->_world = nullptr;
             c->_ownsBody = false;
             c->_rigidbody = nullptr;
             c->_staticSlot = -1;
         }
         if (auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)) {
             rb->_body = nullptr;
+            rb->_world = nullptr;
             rb->_slot = -1;
         }
     }

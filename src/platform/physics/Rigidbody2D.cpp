@@ -49,6 +49,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.enabled = false;  // OnEnable switches it on
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     _body = w->world().CreateBody(&def);
+    _world = w;
     _transform = &t;
     _lastX = p.x;
     _lastY = p.y;
@@ -88,7 +89,7 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::DestroyBody() {
-    PhysicsWorld* w = PhysicsWorld::current();
+    PhysicsWorld* w = _world;
     if (_body == nullptr || w == nullptr) {
         _body = nullptr;
         return;
@@ -98,11 +99,13 @@ void Rigidbody2D::DestroyBody() {
         auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
         c->_fixtures.clear();
         c->_body = nullptr;
+        c->_world = nullptr;
         c->_rigidbody = nullptr;
     }
     w->RemoveBody(this);
     w->world().DestroyBody(_body);
     _body = nullptr;
+    _world = nullptr;
 }
 
 void Rigidbody2D::Awake() {

@@ -11,6 +11,7 @@ template <class T>
 class Fields;
 
 class Collider2D;
+class PhysicsWorld;
 class Transform;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
@@ -101,6 +102,7 @@ private:
     void ApplySettings();
 
     b2Body* _body = nullptr;
+    PhysicsWorld* _world = nullptr;  // the world that made the body
     Transform* _transform = nullptr;
     int _slot = -1;
     // Kept while there is no body, and the last pose written to the transform.

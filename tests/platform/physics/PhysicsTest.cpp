@@ -189,7 +189,7 @@ TEST_F(PhysicsTest, OverlapCircleAllFindsEveryShapeTouchingTheCircleFrontToBack)
     EXPECT_TRUE(Physics2D::OverlapCircleAll({20.0f, 20.0f}, 1.0f).empty());
 }
 
-TEST_F(PhysicsTest, FastCircleNeedsContinuousDetectionToStopAtAThinDynamicBrick) {
+TEST(PhysicsBullet, FastCircleNeedsContinuousDetectionToStopAtAThinDynamicBrick) {
     struct Case {
         CollisionDetectionMode2D mode;
         bool stops;
