@@ -3,12 +3,17 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/anim/AnimatedAlpha.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/RuntimeAnimatorController.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 
 namespace krovnik::platform {
 
@@ -18,6 +23,11 @@ namespace {
 std::string LastPart(std::string_view name) {
     std::size_t slash = name.rfind('/');
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+template <class G>
+void RegisterGraphicAlpha() {
+    AnimatedAlpha::Register<G>([](const G& g) { return g.color.a; }, [](G& g, float a) { g.color.a = a; });
 }
 
 }  // namespace
@@ -35,6 +45,11 @@ void RegisterAnimationContent() {
             return std::filesystem::is_regular_file(path) ? RuntimeAnimatorController::Load(path, LastPart(name))
                                                           : nullptr;
         });
+    AnimatedAlpha::Register<SpriteRenderer>([](const SpriteRenderer& r) { return r.color.a; },
+                                            [](SpriteRenderer& r, float a) { r.color.a = a; });
+    RegisterGraphicAlpha<Image>();
+    RegisterGraphicAlpha<RawImage>();
+    RegisterGraphicAlpha<Text>();
 }
 
 }  // namespace krovnik::platform

@@ -11,6 +11,7 @@
 #include "platform/anim/RuntimeAnimatorController.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Time.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -76,6 +77,14 @@ TEST_F(AnimationTest, ClipSamplingAtTimes) {
         EXPECT_FLOAT_EQ(title->alpha, c.alpha);
         EXPECT_NEAR(RotationZ(), c.rotation, 1e-3);
     }
+}
+
+TEST_F(AnimationTest, AlphaCurvesDriveSpriteRenderers) {
+    auto* sprite = world.Create("Sprite")->AddComponent<SpriteRenderer>();
+    AnimationClip fade("Fade", 1.0f, WrapMode::Once,
+                       {{"", AnimatedProperty::Alpha, Interpolation::Linear, {{0, 1}, {1, 0}}}});
+    fade.SampleAnimation(sprite->gameObject(), 0.75f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.25f);
 }
 
 TEST(AnimationClipTest, BrokenClipFilesNameTheField) {
