@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/RuntimeAnimatorController.h"
+#include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
@@ -85,6 +88,19 @@ TEST_F(AnimationTest, AlphaCurvesDriveSpriteRenderers) {
                        {{"", AnimatedProperty::Alpha, Interpolation::Linear, {{0, 1}, {1, 0}}}});
     fade.SampleAnimation(sprite->gameObject(), 0.75f);
     EXPECT_FLOAT_EQ(sprite->color.a, 0.25f);
+}
+
+TEST(AnimationClipTest, ShippedClipsLoadByName) {
+    TestWorld world;  // registers the loaders
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Assets::root() / "animations")) {
+        std::string name = "animations/" + entry.path().stem().string();
+        auto clip = Assets::Load<AnimationClip>(name);
+        EXPECT_EQ(clip->name(), entry.path().stem().string());
+        EXPECT_GT(clip->length(), 0.0f) << name;
+        ++count;
+    }
+    EXPECT_GE(count, 2);
 }
 
 TEST(AnimationClipTest, BrokenClipFilesNameTheField) {
