@@ -379,6 +379,14 @@ TEST_F(ContentTest, PrefabCopiesAreIndependentAndWakeWhenWhole) {
     EXPECT_EQ(bird->Instantiate()->GetComponent<Probe>()->Label, "bird");
 }
 
+TEST(ComponentRegistryTest, OneNamePerTypeAndOneTypePerName) {
+    ComponentRegistry::Register<Probe>("Probe");
+    EXPECT_NO_THROW(ComponentRegistry::Register<Probe>("Probe"));
+    EXPECT_THROW(ComponentRegistry::Register<SpawnTable>("Probe"), std::logic_error);
+    EXPECT_THROW(ComponentRegistry::Register<Probe>("Probe2"), std::logic_error);
+    EXPECT_EQ(ComponentRegistry::Find("Probe")->type, std::type_index(typeid(Probe)));
+}
+
 TEST(AssetsTest, NamesMustStayInsideTheAssetFolder) {
     struct Case {
         const char* name;
