@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "flow/FlowRig.h"
+#include "flow/UnlockLevels.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+using namespace krovnik;
+using namespace krovnik::platform;
+using krovnik::test::TempDataDir;
+using krovnik::test::TestWorld;
+
+namespace {
+
+TEST(LevelKeyTest, NumberIsPaddedToThreeDigits) {
+    struct Case {
+        int level;
+        const char* key;
+    } cases[] = {{1, "Level.001.StarsCount"},
+                 {29, "Level.029.StarsCount"},
+                 {0, "Level.000.StarsCount"},
+                 {1000, "Level.1000.StarsCount"},
+                 {-5, "Level.-005.StarsCount"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LevelManager::GetLevelKey(c.level), c.key);
+        EXPECT_EQ(UnlockLevels::GetLevelKey(c.level), c.key);
+    }
+}
+
+// A level manager over 60 levels (episodes of 28, 28 and 4) and one map holding a button per level.
+struct LevelLocksTest : ::testing::Test {
+    TempDataDir data;
+    TestWorld world{data.path};
+    LevelManager* levels = nullptr;
+    GameObject* map = nullptr;
+
+    void Build(bool mapShownAtLoad) {
+        GameObject* scene = world.Create("Scene");
+        scene->SetActive(false);
+        GameObject* root = world.Create("Levels", scene);
+        krovnik::test::MakeLevels(world, root, 60);
+        levels = world.Create("LevelManager", scene)->AddComponent<LevelManager>();
+        levels->LevelsRoot = root;
+        map = world.Create("Map", scene);
+        for (int n = 1; n <= 60; ++n) {
+            GameObject* b = world.Create(std::to_string(n).c_str(), map);
+            b->AddComponent<Button>();
+            b->AddComponent<LevelButton>();
+        }
+        map->SetActive(mapShownAtLoad);
+        scene->SetActive(true);
+        world.Step();
+    }
+    std::set<int> Open() {
+        map->SetActive(false);
+        map->SetActive(true);
+        return Interactable();
+    }
+    std::set<int> Interactable() const {
+        std::set<int> out;
+        for (Transform* t : map->transform().children()) {
+            if (t->gameObject().GetComponent<Button>()->interactable) {
+                out.insert(std::stoi(t->gameObject().name()));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(LevelLocksTest, FreshDeviceOpensTheFirstLevelOfEachEpisode) {
+    Build(false);
+    EXPECT_EQ(levels->GetNumberOfLevels(), 60);
+    EXPECT_EQ(Open(), (std::set<int>{1, 29, 57}));
+    EXPECT_FALSE(levels->IsLevelLocked(0));
+    EXPECT_FALSE(levels->IsLevelLocked(1));
+    EXPECT_TRUE(levels->IsLevelLocked(2));
+}
+
+TEST_F(LevelLocksTest, ButtonsShownBeforeTheListIsBuiltUseOnlyTheLockRule) {
+    Build(true);
+    EXPECT_EQ(Interactable(), (std::set<int>{1}));
+}
+
+TEST_F(LevelLocksTest, AWonLevelOpensTheNextWhenTheMapIsShownAgain) {
+    Build(false);
+    Open();
+    levels->SetCurrentLevel(5);
+    levels->Win();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.005.StarsCount"), 1);
+    EXPECT_EQ(Interactable(), (std::set<int>{1, 29, 57}));  // not before the map is shown again
+    EXPECT_EQ(Open(), (std::set<int>{1, 6, 29, 57}));
+}
+
+TEST_F(LevelLocksTest, AnyNonZeroStoredValueCountsAsWon) {
+    Build(false);
+    struct Case {
+        int level, value;
+        bool nextOpen;
+    } cases[] = {{10, 3, true}, {20, 1, true}, {40, 0, false}, {44, -1, true}};
+    for (const Case& c : cases) {
+        PlayerPrefs::SetInt(LevelManager::GetLevelKey(c.level), c.value);
+    }
+    const std::set<int> open = Open();
+    for (const Case& c : cases) {
+        EXPECT_EQ(open.count(c.level + 1) == 1, c.nextOpen) << "level " << c.level + 1;
+    }
+}
+
+TEST_F(LevelLocksTest, UnlockToolWritesTheKeyOfTheLevelBefore) {
+    Build(false);
+    auto* tool = world.Create("Tool")->AddComponent<UnlockLevels>();
+    struct Case {
+        int level, count;
+        const char* key;  // null: nothing written
+    } cases[] = {{10, 20, "Level.009.StarsCount"}, {21, 20, nullptr}, {1, 20, "Level.000.StarsCount"}};
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        tool->Level = c.level;
+        tool->LevelCount = c.count;
+        tool->UnlockLevel();
+        for (int n = 0; n <= 30; ++n) {
+            const bool expected = c.key != nullptr && LevelManager::GetLevelKey(n) == c.key;
+            EXPECT_EQ(PlayerPrefs::GetInt(LevelManager::GetLevelKey(n)), expected ? 3 : 0) << "level " << n;
+        }
+    }
+    PlayerPrefs::DeleteAll();
+    tool->LevelCount = 0;
+    tool->UnlockAll();
+    EXPECT_EQ(Open(), (std::set<int>{1, 29, 57}));
+    tool->LevelCount = 60;
+    tool->UnlockAll();
+    EXPECT_EQ(Open().size(), 60u);
+}
+
+struct LevelLookupTest : ::testing::Test {
+    TestWorld world;
+    LevelManager* levels = nullptr;
+    std::vector<GameObject*> objects;
+
+    // Levels named as given, in one group.
+    void Build(std::vector<const char*> names) {
+        GameObject* root = world.Create("Levels");
+        GameObject* group = world.Create("Group", root);
+        for (const char* n : names) {
+            GameObject* level = world.Create(n, group);
+            level->AddComponent<Level>();
+            objects.push_back(level);
+        }
+        world.Create("Deeper", world.Create("NotALevel", objects.back()));
+        levels = world.Create("LevelManager")->AddComponent<LevelManager>();
+        levels->LevelsRoot = root;
+        world.Step();
+    }
+};
+
+TEST_F(LevelLookupTest, LevelIdsComeFromTheObjectNames) {
+    LogCapture log;
+    Build({"1", "07", "12", "x1"});
+    EXPECT_EQ(objects[0]->GetComponent<Level>()->LevelId(), 1);
+    EXPECT_EQ(objects[1]->GetComponent<Level>()->LevelId(), 7);
+    EXPECT_EQ(objects[2]->GetComponent<Level>()->LevelId(), 12);
+    EXPECT_EQ(objects[3]->GetComponent<Level>()->LevelId(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Object x1 is not correct level name"), 1);
+    EXPECT_EQ(levels->GetNumberOfLevels(), 4);  // grandchildren of the root only
+}
+
+TEST_F(LevelLookupTest, CurrentLevelIsFoundByItsExactDecimalName) {
+    Build({"3", "07", "3"});
+    levels->SetCurrentLevel(3);
+    EXPECT_EQ(&levels->GetCurrentLevel(), objects[0]);  // the first of two of that name
+    levels->SetCurrentLevel(7);
+    EXPECT_THROW(levels->GetCurrentLevel(), std::runtime_error);
+    levels->SetCurrentLevel(0);
+    EXPECT_THROW(levels->GetCurrentLevel(), std::runtime_error);
+}
+
+// The confirmation panel while a level is being chosen.
+struct SelectionTest : ::testing::Test {
+    krovnik::test::GameRig rig;
+    GameObject* panel() const { return rig.levels->ConfirmationView; }
+    float scale() const { return panel()->transform().localScale().x; }
+};
+
+TEST_F(SelectionTest, ASecondSelectionOnlyUpdatesLevelAndCaption) {
+    rig.controller->Play(1);
+    rig.levels->SelectLevel(3, "3");
+    rig.world.Step(6);  // 0.1 s into the show clip
+    const float before = scale();
+    rig.levels->SelectLevel(4, "Four");
+    rig.world.Step();
+    EXPECT_GT(scale(), before);  // the show clip was not restarted
+    EXPECT_EQ(rig.levels->CurrentLevel(), 4);
+    EXPECT_EQ(rig.confirmationText->text, "PLAY LEVEL Four");
+}
+
+TEST_F(SelectionTest, SelectingWhileThePanelHidesShowsItAgain) {
+    rig.controller->Play(1);
+    rig.levels->SelectLevel(3, "3");
+    rig.world.StepSeconds(0.5);
+    rig.levels->CloseView();
+    rig.world.Step(6);
+    ASSERT_TRUE(panel()->activeSelf());  // still hiding
+    rig.levels->SelectLevel(5, "5");
+    rig.world.StepSeconds(0.5);
+    EXPECT_TRUE(panel()->activeSelf());
+    EXPECT_NEAR(scale(), 1.0f, 1e-4f);
+    EXPECT_EQ(rig.levels->CurrentLevel(), 5);
+}
+
+}  // namespace
