@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -109,6 +110,11 @@ void Rigidbody2D::DestroyBody() {
 }
 
 void Rigidbody2D::Awake() {
+    if (GetComponent<Rigidbody2D>() != this) {
+        // The colliders belong to the first; a second body would take them away.
+        Log::Error("'" + name() + "' has more than one Rigidbody2D; only the first moves the object");
+        return;
+    }
     if (EnsureBody() == nullptr) {
         return;
     }

@@ -174,6 +174,30 @@ TEST_F(PhysicsTest, OverlapPointFindsKinematicCircleWhereItsTransformWasJustPut)
     EXPECT_TRUE(circle->OverlapPoint({10.9f, 10.0f}));
 }
 
+TEST_F(PhysicsTest, WritingATransformMovesTurnsAndScalesTheShapesOfEveryKindOfBody) {
+    Physics2D::SetGravity({0.0f, 0.0f});
+    enum Kind { Dynamic, Kinematic, Scenery };
+    for (Kind kind : {Dynamic, Kinematic, Scenery}) {
+        GameObject* go = MakeBox(world.Create("Plank"), {0.0f, 0.0f}, {4.0f, 0.2f});
+        if (kind != Scenery) {
+            go->AddComponent<Rigidbody2D>()->SetIsKinematic(kind == Kinematic);
+        }
+        Steps(1);
+        go->transform().SetPosition(Vector2{10.0f, 0.0f});
+        go->transform().SetEulerAngles({0.0f, 0.0f, 90.0f});  // now upright: 0.2 wide, 4 tall
+        go->transform().SetLocalScale({1.0f, 2.0f, 1.0f});    // 0.4 wide after the turn
+        Collider2D* c = go->GetComponent<Collider2D>();
+        EXPECT_EQ(Physics2D::OverlapPoint({10.0f, 1.8f}), c) << kind;
+        EXPECT_EQ(Physics2D::OverlapPoint({10.15f, 0.0f}), c) << kind;
+        EXPECT_EQ(Physics2D::OverlapPoint({11.0f, 0.0f}), nullptr) << kind;
+        EXPECT_EQ(Physics2D::OverlapPoint({0.0f, 0.0f}), nullptr) << kind;
+        Steps(5);
+        EXPECT_NEAR(go->transform().position().x, 10.0f, 1e-4f) << kind;
+        EXPECT_NEAR(go->transform().eulerAngles().z, 90.0f, 1e-3f) << kind;
+        Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(PhysicsTest, OverlapCircleAllFindsEveryShapeTouchingTheCircleFrontToBack) {
     GameObject* a = MakeBox(world.Create("A"), {2.0f, 0.0f}, {1.0f, 1.0f});
     a->transform().SetPosition(Vector3{2.0f, 0.0f, 1.0f});
