@@ -10,7 +10,6 @@ template <class T>
 class Fields;
 
 class Camera;
-class ContentErrorContext;
 
 // The layout of a UI element, kept beside its object's Transform (it extends the Transform, it does not
 // replace it). The element's rectangle is placed in its parent's rectangle by anchors (0..1 of the parent),
@@ -43,9 +42,6 @@ public:
     // Brings the local position in step (see above). Canvases run it down their trees before drawing and
     // before pointer tests.
     void Sync();
-
-    // A scene file that lists a UI component before its RectTransform gets two; that is refused.
-    void Validate(ContentErrorContext& at) const;
 
 private:
     Vector2 AnchorReference() const;

@@ -110,14 +110,6 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
     f("anchoredPosition", &RectTransform::_anchoredPosition);
 }
 
-void RectTransform::Validate(ContentErrorContext& at) const {
-    std::vector<RectTransform*> all;
-    gameObject().GetComponents(all);
-    if (all.size() > 1) {
-        at.Fail("", "the object has more than one RectTransform: list it before the UI components that need it");
-    }
-}
-
 namespace {
 template <class T>
 void DescribeGraphic(Fields<T>& f) {
