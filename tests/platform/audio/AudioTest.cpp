@@ -1,6 +1,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +99,9 @@ TEST(AudioListenerTest, VolumeIsClampedAndStartsAtOneWithEveryEngine) {
 }
 
 struct AudioFileTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "krovnik-audio-test";
+    // One folder per process: CTest runs the cases side by side.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("krovnik-audio-test-" + std::to_string(getpid()));
     void SetUp() override {
         std::filesystem::create_directories(dir / "sounds");
         Assets::SetRoot(dir);
@@ -164,7 +168,7 @@ TEST_F(AudioFileTest, BrokenSoundFilesAreRejectedNamingTheFile) {
             AudioClip::Load(dir / "sounds/bad.wav", "sounds/bad");
             ADD_FAILURE() << "case " << i << " loaded";
         } catch (const ContentError& e) {
-            EXPECT_EQ(e.where().file, "krovnik-audio-test/sounds/bad.wav") << "case " << i;
+            EXPECT_EQ(e.where().file, dir.filename().string() + "/sounds/bad.wav") << "case " << i;
         }
     }
 }
