@@ -4,6 +4,7 @@
 
 namespace krovnik::platform {
 
+class ContentErrorContext;
 template <class T>
 class Fields;
 
@@ -12,6 +13,8 @@ class BoxCollider2D final : public Collider2D {
 public:
     // The fields that scene and prefab files set.
     static void Describe(Fields<BoxCollider2D>& f);
+    // Rejects a file whose values cannot make a body or shape.
+    void Validate(ContentErrorContext& at) const;
 
     Vector2 Size{1.0f, 1.0f};
 

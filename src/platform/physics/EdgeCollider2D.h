@@ -6,6 +6,7 @@
 
 namespace krovnik::platform {
 
+class ContentErrorContext;
 template <class T>
 class Fields;
 
@@ -14,6 +15,8 @@ class EdgeCollider2D final : public Collider2D {
 public:
     // The fields that scene and prefab files set.
     static void Describe(Fields<EdgeCollider2D>& f);
+    // Rejects a file whose values cannot make a body or shape.
+    void Validate(ContentErrorContext& at) const;
 
     std::vector<Vector2> Points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 

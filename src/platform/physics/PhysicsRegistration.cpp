@@ -1,6 +1,9 @@
 #include "platform/physics/PhysicsRegistration.h"
 
+#include <cmath>
+
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
 #include "platform/content/Fields.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -65,6 +68,44 @@ void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
     DescribeCollider(f);
     f("Points", &EdgeCollider2D::Points);
+}
+
+namespace {
+
+bool Positive(float v) {
+    return std::isfinite(v) && v > 0.0f;
+}
+
+}  // namespace
+
+void Rigidbody2D::Validate(ContentErrorContext& at) const {
+    if (!UseAutoMass && !Positive(Mass)) {
+        at.Fail("Mass", "must be above 0");
+    }
+}
+
+void CircleCollider2D::Validate(ContentErrorContext& at) const {
+    if (!Positive(Radius)) {
+        at.Fail("Radius", "must be above 0");
+    }
+}
+
+void BoxCollider2D::Validate(ContentErrorContext& at) const {
+    if (!Positive(std::fabs(Size.x)) || !Positive(std::fabs(Size.y))) {
+        at.Fail("Size", "both sides must be above 0");
+    }
+}
+
+void PolygonCollider2D::Validate(ContentErrorContext& at) const {
+    if (Points.size() < 3) {
+        at.Fail("Points", "a polygon needs at least 3 points");
+    }
+}
+
+void EdgeCollider2D::Validate(ContentErrorContext& at) const {
+    if (Points.size() < 2) {
+        at.Fail("Points", "an edge needs at least 2 points");
+    }
 }
 
 void RegisterPhysicsComponents() {

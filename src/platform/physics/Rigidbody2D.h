@@ -7,6 +7,7 @@ class b2Body;
 
 namespace krovnik::platform {
 
+class ContentErrorContext;
 template <class T>
 class Fields;
 
@@ -33,6 +34,8 @@ class Rigidbody2D final : public Component {
 public:
     // The fields that scene and prefab files set.
     static void Describe(Fields<Rigidbody2D>& f);
+    // Rejects a file whose values cannot make a body or shape.
+    void Validate(ContentErrorContext& at) const;
 
     RigidbodyType2D BodyType = RigidbodyType2D::Dynamic;
     float Mass = 1.0f;

@@ -6,6 +6,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -396,6 +397,33 @@ TEST(PhysicsContent, SceneFilesSetBodyAndColliderFields) {
     EXPECT_FLOAT_EQ(rb->mass(), 3.0f);
     world.Step(120, kStep);
     EXPECT_LT(bird->transform().position().y, 0.0f);  // a trigger falls through the ground
+}
+
+TEST(PhysicsContent, ValuesThatCannotMakeAShapeRejectTheFile) {
+    TestWorld world;
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "CircleCollider2D", "Radius": 0})", "field \"Radius\": must be above 0"},
+        {R"({"type": "BoxCollider2D", "Size": [1, 0]})", "field \"Size\": both sides must be above 0"},
+        {R"({"type": "PolygonCollider2D", "Points": [[0, 0], [1, 0]]})", "at least 3 points"},
+        {R"({"type": "EdgeCollider2D", "Points": [[0, 0]]})", "at least 2 points"},
+        {R"({"type": "Rigidbody2D", "Mass": -1})", "field \"Mass\": must be above 0"},
+        {R"({"type": "Rigidbody2D", "BodyType": "Floating"})", "BodyType"},
+    };
+    for (const Case& c : cases) {
+        Scene scene("Bad");
+        std::string text = std::string(R"({"objects": [{"name": "Brick", "components": [)") + c.component + "]}]}";
+        try {
+            Content::BuildSceneFromText(text, scene, "bad.json");
+            ADD_FAILURE() << c.component << " was accepted";
+        } catch (const ContentError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("bad.json: /Brick")) << c.component;
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message)) << c.component;
+        }
+    }
 }
 
 }  // namespace
