@@ -105,6 +105,7 @@ private:
     bool _noLateUpdate = false;  // LateUpdate is not overridden
     int _updateSlot = -1;
     int _lateUpdateSlot = -1;
+    int _startSlot = -1;  // place in the pending-Start list while queued
     int _routineCount = 0;
 };
 

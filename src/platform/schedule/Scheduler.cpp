@@ -52,6 +52,7 @@ void Scheduler::BehaviourLive(Behaviour& b) {
     if (!b._started) {
         if (!b._startQueued) {
             b._startQueued = true;
+            b._startSlot = static_cast<int>(s_pendingStarts.size());
             s_pendingStarts.push_back(&b);
         }
         return;
@@ -69,6 +70,7 @@ void Scheduler::RunStarts() {
             continue;
         }
         b->_startQueued = false;
+        b->_startSlot = -1;
         if (!b->isActiveAndEnabled() || b->_started) {
             continue;
         }
@@ -263,10 +265,12 @@ void Scheduler::RunDelayedCalls() {
 
 void Scheduler::Forget(Behaviour& b) {
     RemoveFromLists(b);
-    if (b._startQueued) {
-        std::replace(s_pendingStarts.begin(), s_pendingStarts.end(), &b, static_cast<Behaviour*>(nullptr));
-        b._startQueued = false;
+    auto slot = static_cast<std::size_t>(b._startSlot);
+    if (b._startQueued && b._startSlot >= 0 && slot < s_pendingStarts.size() && s_pendingStarts[slot] == &b) {
+        s_pendingStarts[slot] = nullptr;
     }
+    b._startQueued = false;
+    b._startSlot = -1;
     StopAllRoutines(b);
 }
 
