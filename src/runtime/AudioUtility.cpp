@@ -69,6 +69,10 @@ void AudioUtility::Play(AudioSource& player, const std::shared_ptr<AudioClip>& c
     AppRuntime::Invoke(
         [object] {
             if (object) {
+                // No clip left on a free player: playing on enable must not replay it when it is taken again.
+                if (auto* source = object->GetComponent<AudioSource>()) {
+                    source->Clip = nullptr;
+                }
                 object->SetActive(false);
             }
         },
@@ -115,13 +119,14 @@ std::shared_ptr<AudioClip> AudioUtility::PickOther(const AudioClips& clips, cons
 }
 
 void AudioUtility::PlayRandomClip(const AudioClips& clips) {
-    std::shared_ptr<AudioClip> clip = PickOther(clips, _lastPlayedClip);
-    if (clip) {
-        PlayRandomClip(clips, clip->length());
-    }
+    PlayRandom(clips, nullptr);
 }
 
 void AudioUtility::PlayRandomClip(const AudioClips& clips, float duration) {
+    PlayRandom(clips, &duration);
+}
+
+void AudioUtility::PlayRandom(const AudioClips& clips, const float* duration) {
     AudioSource* player = TakePlayer();
     if (player == nullptr) {
         return;
@@ -132,7 +137,7 @@ void AudioUtility::PlayRandomClip(const AudioClips& clips, float duration) {
         return;
     }
     _lastPlayedClip = clip;
-    Play(*player, clip, false, duration);
+    Play(*player, clip, false, duration != nullptr ? *duration : clip->length());
 }
 
 void AudioUtility::ChangeMusic(std::shared_ptr<AudioClip> clip, AudioSource* source) {

@@ -59,6 +59,8 @@ private:
     platform::AudioSource* TakePlayer();
     void Play(platform::AudioSource& player, const std::shared_ptr<platform::AudioClip>& clip, bool loop,
               float duration);
+    // Plays a random clip on a pooled player, given back after `duration` (none: the clip's length).
+    void PlayRandom(const AudioClips& clips, const float* duration);
     static std::shared_ptr<platform::AudioClip> PickOther(const AudioClips& clips,
                                                           const std::shared_ptr<platform::AudioClip>& last);
 

@@ -151,6 +151,19 @@ TEST_F(AudioUtilityTest, RandomPicksNeverRepeatAndAOneClipListDoesNotHang) {
     EXPECT_EQ(Busy().size(), 2u);
 }
 
+TEST_F(AudioUtilityTest, RandomClipPlayerIsGivenBackAfterThePickedClipsLength) {
+    AudioClips clips = {Clip("short", 0.5f), Clip("mid", 1.0f), Clip("long", 3.0f)};
+    for (int i = 0; i < 6; ++i) {
+        audio().PlayRandomClip(clips);
+        ASSERT_EQ(Busy().size(), 1u);
+        float length = Busy()[0]->Clip->length();
+        world.StepSeconds(length - 0.1);
+        EXPECT_EQ(Busy().size(), 1u) << Busy()[0]->Clip->name();
+        world.StepSeconds(0.2);
+        EXPECT_TRUE(Busy().empty());
+    }
+}
+
 TEST_F(AudioUtilityTest, PlaylistStartsTheNextRandomClipWhenOneEnds) {
     auto* radio = world.Create("Radio")->AddComponent<AudioSource>();
     AudioClips songs = {Clip("s1", 1.0f), Clip("s2", 1.0f), Clip("s3", 1.0f)};
