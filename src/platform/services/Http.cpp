@@ -182,6 +182,7 @@ void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
     error = std::move(message);
     body.clear();
     texture.reset();
+    drawable.reset();
 }
 
 void HttpRequest::Transfer::Finish(CURLcode code) {

@@ -44,7 +44,12 @@ public:
         std::string arg = address;
         std::array<char*, 3> argv{program.data(), arg.data(), nullptr};
         pid_t pid = 0;
-        int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+        // The browser it starts must not inherit the game's sockets and database files.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             Log::Error("Could not start xdg-open: " + std::string(std::strerror(rc)));
             return false;
