@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "flow/FlowComponents.h"
+#include "meme/MemeComponents.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
         Log::SetQuiet(true);
     }
     krovnik::RegisterRuntimeComponents();
+    krovnik::RegisterFlowComponents();
+    krovnik::RegisterMemeComponents();
     Application app(options);
     return app.Run();
 }
