@@ -161,14 +161,14 @@ void MakeBirds(Catalog& out) {
         for (bool closed : {false, true}) {
             Canvas c(100, 100);
             DrawBird(c, Pen{{50, 50}, 0.5f}, k.Look, closed);
-            out.Sprite(std::string("sprites/birds/") + k.Name + (closed ? "_flying" : ""), c, "centre",
+            out.Sprite(std::string("sprites/birds/") + k.Name + (closed ? "_flying" : ""), c, kCentre,
                        closed ? "in flight (eyes shut)" : k.Note);
         }
     }
     for (bool closed : {false, true}) {
         Canvas c(40, 40);
         DrawBird(c, Pen{{20, 20}, 0.3f}, BirdLook::Replica, closed);
-        out.Sprite(std::string("sprites/birds/cluster") + (closed ? "_flying" : ""), c, "centre",
+        out.Sprite(std::string("sprites/birds/cluster") + (closed ? "_flying" : ""), c, kCentre,
                    closed ? "in flight" : "pool Cluster (ClusterReplica); body 0.3 across");
     }
 }

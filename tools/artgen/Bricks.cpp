@@ -192,7 +192,7 @@ void MakeBricks(Catalog& out) {
                 std::string note = f.Kind == Outline::Wedge   ? "right-angle wedge, square corner bottom-left"
                                    : f.Kind == Outline::Round ? "circle collider r = half the width"
                                                               : "box collider the full size";
-                out.Sprite(name, Brick(f, m.M, damaged, seed), "centre", damaged ? "cracked stage" : note);
+                out.Sprite(name, Brick(f, m.M, damaged, seed), kCentre, damaged ? "cracked stage" : note);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace krovnik::artgen {
 
@@ -22,11 +23,19 @@ std::filesystem::path Catalog::Prepare(const std::string& name, const char* exte
     return file;
 }
 
-void Catalog::Sprite(const std::string& name, const Canvas& canvas, const std::string& pivot, const std::string& note) {
+void Catalog::Sprite(const std::string& name, const Canvas& canvas, V2 pivot, const std::string& note) {
     std::filesystem::path file = Prepare(name, ".png");
     if (!SavePng(canvas, file.string())) {
         std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
         _ok = false;
+    }
+    if (pivot.x != kCentre.x || pivot.y != kCentre.y) {
+        std::ofstream json(Prepare(name, ".json"));
+        char text[96];
+        std::snprintf(text, sizeof text, "{\"pixelsPerUnit\": %g, \"pivot\": [%.3f, %.3f]}\n",
+                      static_cast<double>(PixelsPerUnit), static_cast<double>(pivot.x), static_cast<double>(pivot.y));
+        json << text;
+        _ok = _ok && static_cast<bool>(json);
     }
     float k =
         std::min(2.0f, static_cast<float>(kThumb) / static_cast<float>(std::max(canvas.Width(), canvas.Height())));
@@ -36,8 +45,10 @@ void Catalog::Sprite(const std::string& name, const Canvas& canvas, const std::s
     _sprites.push_back({name, canvas.Width(), canvas.Height(), pivot, note, std::move(thumb)});
 }
 
-void Catalog::Sound(const std::string& name, artgen::Sound sound, const std::string& note) {
-    sound.Declick();
+void Catalog::Sound(const std::string& name, artgen::Sound sound, const std::string& note, bool loop) {
+    if (!loop) {
+        sound.Declick();
+    }
     if (sound.Peak() > kMaxPeak) {
         sound.Normalise(kMaxPeak);
     }
@@ -60,9 +71,9 @@ void Catalog::PrintListing(std::ostream& out) const {
     out << "| file | pixels | world units | pivot | note |\n|---|---|---|---|---|\n";
     char line[512];
     for (const SpriteEntry& s : _sprites) {
-        std::snprintf(line, sizeof line, "| %s.png | %dx%d | %.2f x %.2f | %s | %s |\n", s.Name.c_str(), s.Width,
-                      s.Height, static_cast<float>(s.Width) / PixelsPerUnit,
-                      static_cast<float>(s.Height) / PixelsPerUnit, s.Pivot.c_str(), s.Note.c_str());
+        std::snprintf(line, sizeof line, "| %s.png | %dx%d | %.2f x %.2f | %.2f, %.2f | %s |\n", s.Name.c_str(),
+                      s.Width, s.Height, static_cast<float>(s.Width) / PixelsPerUnit,
+                      static_cast<float>(s.Height) / PixelsPerUnit, s.Pivot.x, s.Pivot.y, s.Note.c_str());
         out << line;
     }
     out << "\n| file | rate | seconds | peak dBFS | RMS dBFS | note |\n|---|---|---|---|---|---|\n";

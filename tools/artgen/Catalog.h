@@ -10,6 +10,11 @@
 
 namespace krovnik::artgen {
 
+// Pivots as the sprite side files give them: fractions of the picture from its bottom-left corner.
+inline constexpr V2 kCentre{0.5f, 0.5f};
+inline constexpr V2 kBottomCentre{0.5f, 0.0f};
+inline constexpr V2 kTopCentre{0.5f, 1.0f};
+
 // Writes the generated files under the asset folder and remembers what was written, for the listing, the
 // sound check and the contact sheet.
 class Catalog {
@@ -18,10 +23,11 @@ public:
 
     explicit Catalog(std::filesystem::path root);
 
-    // name is relative to the root, without extension ("sprites/birds/boyar").
-    void Sprite(const std::string& name, const Canvas& canvas, const std::string& pivot = "centre",
-                const std::string& note = "");
-    void Sound(const std::string& name, artgen::Sound sound, const std::string& note = "");
+    // name is relative to the root, without extension ("sprites/birds/boyar"). A pivot other than the centre is
+    // written to the side file NAME.json that the sprite loader reads.
+    void Sprite(const std::string& name, const Canvas& canvas, V2 pivot = kCentre, const std::string& note = "");
+    // A loop is written as it is; a one-shot gets faded ends against clicks.
+    void Sound(const std::string& name, artgen::Sound sound, const std::string& note = "", bool loop = false);
 
     // False once any file failed to write or a sound failed its level check.
     bool Ok() const { return _ok; }
@@ -33,7 +39,7 @@ private:
         std::string Name;
         int Width;
         int Height;
-        std::string Pivot;
+        V2 Pivot;
         std::string Note;
         Canvas Thumb;
     };

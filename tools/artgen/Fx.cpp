@@ -17,7 +17,7 @@ void Hitmarker(Catalog& out) {
         c.Fill(Grow(stroke, 1.5f), Hex(0x404040, 0.8f));
         c.Fill(stroke, kWhite);
     }
-    out.Sprite("sprites/fx/hitmarker", c, "centre", "pool Hitmark; 0.64 across");
+    out.Sprite("sprites/fx/hitmarker", c, kCentre, "pool Hitmark; 0.64 across");
 }
 
 void Score(Catalog& out) {
@@ -26,18 +26,18 @@ void Score(Catalog& out) {
     const char* glyphs = "0123456789+";
     for (const char* g = glyphs; *g != 0; ++g) {
         std::string name = *g == '+' ? "plus" : std::string(1, *g);
-        out.Sprite("sprites/fx/score_" + name, Text(std::string(1, *g), 34, fill, edge, 3), "centre",
+        out.Sprite("sprites/fx/score_" + name, Text(std::string(1, *g), 34, fill, edge, 3), kCentre,
                    "score digit; set side by side");
     }
     for (const char* value : {"+500", "+1000", "+5000"}) {
-        out.Sprite(std::string("sprites/fx/score_") + (value + 1), Text(value, 34, fill, edge, 3), "centre",
+        out.Sprite(std::string("sprites/fx/score_") + (value + 1), Text(value, 34, fill, edge, 3), kCentre,
                    "ready-made pop-up (pool Score)");
     }
     Canvas bg(180, 80);
     bg.Fill(Move(Grow(Star({90, 40}, 80, 58, 14), 0), {0, 3}), Hex(0x000000, 0.25f));
     Shape burst = Intersect(Star({90, 40}, 86, 60, 14), Ellipse({90, 40}, 88, 38));
     bg.FillOutlined(burst, Radial({90, 40}, 80, Hex(0xFF5E3A), Hex(0xC2185B)), edge, 3);
-    out.Sprite("sprites/fx/score_burst", bg, "centre", "backdrop under a score pop-up");
+    out.Sprite("sprites/fx/score_burst", bg, kCentre, "backdrop under a score pop-up");
 }
 
 void Explosion(Catalog& out) {
@@ -47,7 +47,7 @@ void Explosion(Catalog& out) {
         Canvas c(256, 256);
         Rng rng(90);
         float grow = 40 + 80 * std::sqrt(t);
-        float fade = 1 - t * t;
+        float fade = 1 - 0.85f * t * t;  // the last frame still shows a wisp
         for (int i = 0; i < 14; ++i) {
             V2 at = V2{128, 128} + Rotated({grow * rng.Range(0.3f, 0.9f), 0}, rng.Range(0, 360));
             float r = grow * rng.Range(0.3f, 0.5f);
@@ -58,9 +58,9 @@ void Explosion(Catalog& out) {
         c.Fill(ball, Radial({128, 128}, core, Hex(0xFFF6B0, fade), Hex(0xFF5A1F, 0.6f * fade)));
         c.Fill(Circle({128, 128}, core * 0.5f), Radial({128, 128}, core * 0.5f, Hex(0xFFFFFF, fade), Hex(0xFFD23A, 0)));
         std::string name = "sprites/fx/explosion_" + std::to_string(f);
-        out.Sprite(name, c, "centre", "frame " + std::to_string(f + 1) + " of 6, 12 per second; 2.56 across");
+        out.Sprite(name, c, kCentre, "frame " + std::to_string(f + 1) + " of 6, 12 per second; 2.56 across");
         if (f == 1) {
-            out.Sprite("sprites/fx/explosion", c, "centre", "single picture to scale up and fade (pool EXPLOSION)");
+            out.Sprite("sprites/fx/explosion", c, kCentre, "single picture to scale up and fade (pool EXPLOSION)");
         }
     }
 }
@@ -73,31 +73,31 @@ void Particles(Catalog& out) {
         float r = rng.Range(18, 28);
         smoke.Fill(Circle(at, r), Radial(at, r, Hex(0xF2F2F2, 0.9f), Hex(0xC8C8C8, 0.5f)));
     }
-    out.Sprite("sprites/fx/smoke", smoke, "centre", "puff when a body vanishes");
+    out.Sprite("sprites/fx/smoke", smoke, kCentre, "puff when a body vanishes");
     Canvas dust(64, 64);
     for (int i = 0; i < 5; ++i) {
         V2 at{32 + rng.Range(-12, 12), 36 + rng.Range(-8, 8)};
         float r = rng.Range(10, 16);
         dust.Fill(Circle(at, r), Radial(at, r, Hex(0xD8B98A, 0.85f), Hex(0xA88B5E, 0.3f)));
     }
-    out.Sprite("sprites/fx/dust", dust, "centre", "dust of wood and stone");
+    out.Sprite("sprites/fx/dust", dust, kCentre, "dust of wood and stone");
     Canvas feather(40, 20);
     Shape vane = Rotate(Ellipse({22, 10}, 16, 6), {22, 10}, -8);
     feather.FillOutlined(vane, Linear({6, 0}, {38, 0}, kWhite, Hex(0xDDDDDD)), Hex(0x808080), 1);
     feather.Fill(Line({3, 13}, {37, 8}, 1.5f), Hex(0x909090));
-    out.Sprite("sprites/fx/feather", feather, "centre", "white: tint with the bird's colour");
+    out.Sprite("sprites/fx/feather", feather, kCentre, "white: tint with the bird's colour");
     Canvas shard(24, 24);
     shard.FillOutlined(Polygon({{4, 18}, {12, 3}, {21, 12}, {14, 21}}), Solid(Hex(0xCFF2FA, 0.8f)), Hex(0x5FB3C9), 1);
-    out.Sprite("sprites/fx/glass_shard", shard, "centre", "");
+    out.Sprite("sprites/fx/glass_shard", shard, kCentre, "");
     Canvas splinter(32, 12);
     splinter.FillOutlined(Polygon({{2, 7}, {12, 3}, {30, 5}, {18, 9}}), Solid(Hex(0xC98B4B)), Hex(0x5A3516), 1);
-    out.Sprite("sprites/fx/splinter", splinter, "centre", "");
+    out.Sprite("sprites/fx/splinter", splinter, kCentre, "");
     Canvas star(24, 24);
     star.Fill(Star({12, 12}, 11, 4.5f, 4), Radial({12, 12}, 11, kWhite, Hex(0xFFE14D)));
-    out.Sprite("sprites/fx/sparkle", star, "centre", "");
+    out.Sprite("sprites/fx/sparkle", star, kCentre, "");
     Canvas dot(16, 16);
     dot.Fill(Circle({8, 8}, 6.5f), Radial({8, 8}, 7, kWhite, Hex(0xFFFFFF, 0.6f)));
-    out.Sprite("sprites/fx/trail_dot", dot, "centre", "white: tint per bird; also the trail texture");
+    out.Sprite("sprites/fx/trail_dot", dot, kCentre, "white: tint per bird; also the trail texture");
 }
 
 void Memes(Catalog& out) {
@@ -116,7 +116,7 @@ void Memes(Catalog& out) {
             Rgba tint = k++ % 2 == 0 ? Hex(0x7AD7FF, 0.35f) : Hex(0xC38BFF, 0.3f);
             c.Fill(Star(at, 22, 19, 6, 0), tint);
         }
-        out.Sprite("sprites/fx/meme_lens_flare", c, "centre", "full-view flash; scale to the view height");
+        out.Sprite("sprites/fx/meme_lens_flare", c, kCentre, "full-view flash; scale to the view height");
     }
     {
         // blocky sunglasses that drop onto a face
@@ -141,7 +141,7 @@ void Memes(Catalog& out) {
             cell(lens + 1, 2, kWhite);
             cell(lens + 2, 2, kWhite);
         }
-        out.Sprite("sprites/fx/meme_shades", c, "centre", "drops from the top onto the last pig");
+        out.Sprite("sprites/fx/meme_shades", c, kCentre, "drops from the top onto the last pig");
     }
     {
         Canvas c(1024, 1024);
@@ -154,7 +154,7 @@ void Memes(Catalog& out) {
             c.Fill(Intersect(Polygon({o, p1, p2}), Circle(o, 510)),
                    Radial(o, 510, Hex(colours[i % 7], 0.75f), Hex(colours[i % 7], 0)));
         }
-        out.Sprite("sprites/fx/meme_rainbow_rays", c, "centre", "spins behind the view; 10.24 across");
+        out.Sprite("sprites/fx/meme_rainbow_rays", c, kCentre, "spins behind the view; 10.24 across");
     }
     {
         Canvas c(420, 380);
@@ -173,7 +173,7 @@ void Memes(Catalog& out) {
         c.Fill(Circle({210, 228}, 22), Radial({204, 222}, 24, Hex(0x7A4BD1), Hex(0x2B1060)));
         c.Fill(Circle({210, 228}, 9), kInk);
         c.Fill(Circle({203, 221}, 5), kWhite);
-        out.Sprite("sprites/fx/meme_eye_triangle", c, "centre", "glowing triangle with an eye; fades in and out");
+        out.Sprite("sprites/fx/meme_eye_triangle", c, kCentre, "glowing triangle with an eye; fades in and out");
     }
     {
         Canvas c(256, 192);
@@ -183,13 +183,13 @@ void Memes(Catalog& out) {
         c.FillOutlined(Ellipse({240, 96}, 10, 72), Solid(Hex(0xFFD23A)), kInk, 4);
         c.Fill(Line({30, 80}, {110, 80}, 6), Hex(0xFFFFFF, 0.45f));
         c.FillOutlined(RoundRect({54, 56}, {22, 14}, 6), Solid(Hex(0x2F2F38)), kInk, 4);
-        out.Sprite("sprites/fx/meme_air_horn", c, "centre", "shakes at a screen corner, with sounds/meme_horn");
+        out.Sprite("sprites/fx/meme_air_horn", c, kCentre, "shakes at a screen corner, with sounds/meme_horn");
     }
     {
         Canvas text = Text("WOW", 96, Hex(0xFFE14D), Hex(0x9C1AB1), 7, 6);
-        out.Sprite("sprites/fx/meme_wow", text, "centre", "pops and wobbles");
+        out.Sprite("sprites/fx/meme_wow", text, kCentre, "pops and wobbles");
         Canvas wasted = Text("REKT", 96, Hex(0xFF3B30), Hex(0x1B1B22), 7, 6);
-        out.Sprite("sprites/fx/meme_rekt", wasted, "centre", "stamps onto the view");
+        out.Sprite("sprites/fx/meme_rekt", wasted, kCentre, "stamps onto the view");
     }
     {
         Canvas c(512, 512);
@@ -200,7 +200,7 @@ void Memes(Catalog& out) {
             Shape bit = Rotate(RoundRect(at, {rng.Range(4, 9), rng.Range(2, 4)}, 1), at, rng.Range(0, 180));
             c.Fill(bit, Hex(colours[i % 6]));
         }
-        out.Sprite("sprites/fx/meme_confetti", c, "centre", "falls over the view; tile or scale");
+        out.Sprite("sprites/fx/meme_confetti", c, kCentre, "falls over the view; tile or scale");
     }
 }
 
@@ -217,7 +217,7 @@ void DateGate(Catalog& out) {
         Canvas q = Text("?", 110, Hex(0xFFE14D), kInk, 5);
         c.Draw(q, 100 - static_cast<float>(q.Width()) / 2, 100 - static_cast<float>(q.Height()) / 2);
         framed(c);
-        out.Sprite("sprites/fx/gate_poster_fake", c, "centre", "before the meme date: mystery placeholder");
+        out.Sprite("sprites/fx/gate_poster_fake", c, kCentre, "before the meme date: mystery placeholder");
     }
     {
         Canvas c(200, 200);
@@ -232,7 +232,7 @@ void DateGate(Catalog& out) {
         c.Fill(RoundRect({100, 92}, {50, 4}, 2), kInk);
         c.Fill(Arc({100, 140}, 14, 3, 20, 160), Hex(0x1B2A12));
         framed(c);
-        out.Sprite("sprites/fx/gate_poster_real", c, "centre", "after the meme date: the cool pig portrait");
+        out.Sprite("sprites/fx/gate_poster_real", c, kCentre, "after the meme date: the cool pig portrait");
     }
     {
         Canvas c(160, 200);
@@ -240,7 +240,7 @@ void DateGate(Catalog& out) {
         c.Fill(Line({30, 40}, {130, 160}, 2), Hex(0x7A5A34, 0.6f));
         Canvas t = Text("SOON", 26, Hex(0x5A3A1C), Hex(0xC9A77A), 0);
         c.Draw(t, 80 - static_cast<float>(t.Width()) / 2, 86);
-        out.Sprite("sprites/fx/gate_trophy_fake", c, "bottom centre", "cardboard box: trophy not yet here");
+        out.Sprite("sprites/fx/gate_trophy_fake", c, kBottomCentre, "cardboard box: trophy not yet here");
     }
     {
         Canvas c(160, 200);
@@ -255,7 +255,7 @@ void DateGate(Catalog& out) {
         c.Fill(Circle({62, 76}, 5), kInk);
         c.Fill(Circle({98, 76}, 5), kInk);
         c.Fill(Ellipse({62, 62}, 10, 6), Hex(0xFFFFFF, 0.5f));
-        out.Sprite("sprites/fx/gate_trophy_real", c, "bottom centre", "golden pig trophy");
+        out.Sprite("sprites/fx/gate_trophy_real", c, kBottomCentre, "golden pig trophy");
     }
     {
         Canvas c(300, 120);
@@ -263,7 +263,7 @@ void DateGate(Catalog& out) {
                        kInk, 3);
         Canvas t = Text("???", 48, Hex(0xF2DDB8), Hex(0x4A2A10), 2);
         c.Draw(t, 150 - static_cast<float>(t.Width()) / 2, 60 - static_cast<float>(t.Height()) / 2);
-        out.Sprite("sprites/fx/gate_sign_fake", c, "centre", "before the meme date: covered sign");
+        out.Sprite("sprites/fx/gate_sign_fake", c, kCentre, "before the meme date: covered sign");
     }
     {
         Canvas c(300, 120);
@@ -272,7 +272,7 @@ void DateGate(Catalog& out) {
         Canvas t = Text("GG EZ", 48, Hex(0xFFFFFF), Hex(0xFF4FD8), 2);
         c.Draw(glow, 150 - static_cast<float>(glow.Width()) / 2, 60 - static_cast<float>(glow.Height()) / 2);
         c.Draw(t, 150 - static_cast<float>(t.Width()) / 2, 60 - static_cast<float>(t.Height()) / 2);
-        out.Sprite("sprites/fx/gate_sign_real", c, "centre", "after the meme date: neon sign");
+        out.Sprite("sprites/fx/gate_sign_real", c, kCentre, "after the meme date: neon sign");
     }
 }
 
@@ -297,14 +297,14 @@ void Tutorial(Catalog& out) {
     {
         Canvas c(128, 140);
         DrawHand(c, {48, 6}, 1);
-        out.Sprite("sprites/fx/tutorial_hand", c, "fingertip at pixel (48, 6)", "pointer of the tutorial overlay");
+        out.Sprite("sprites/fx/tutorial_hand", c, V2{48.0f / 128, 1 - 6.0f / 140}, "pointer of the tutorial overlay");
     }
     {
         Canvas c(128, 128);
         for (float r : {20.0f, 38.0f, 56.0f}) {
             c.Fill(Ring({64, 64}, r, 6), Hex(0xFFFFFF, 1.0f - r / 80));
         }
-        out.Sprite("sprites/fx/tutorial_tap", c, "centre", "rings under the fingertip");
+        out.Sprite("sprites/fx/tutorial_tap", c, kCentre, "rings under the fingertip");
     }
     {
         Canvas c(200, 120);
@@ -317,7 +317,7 @@ void Tutorial(Catalog& out) {
         V2 end = arc.back();
         Shape head = Polygon({end + V2{-4, -22}, end + V2{22, 4}, end + V2{-10, 16}});
         c.FillOutlined(Union(body, head), Solid(Hex(0xFFE14D)), kInk, 3);
-        out.Sprite("sprites/fx/tutorial_arrow", c, "centre", "curved arrow along the flight");
+        out.Sprite("sprites/fx/tutorial_arrow", c, kCentre, "curved arrow along the flight");
     }
     {
         Canvas c(640, 320);
@@ -335,7 +335,7 @@ void Tutorial(Catalog& out) {
         DrawHand(c, bird + V2{10, 22}, 0.9f);
         Canvas tap = Text("TAP!", 40, Hex(0xFFE14D), kInk, 3);
         c.Draw(tap, 470, 210);
-        out.Sprite("sprites/fx/tutorial_overlay", c, "centre",
+        out.Sprite("sprites/fx/tutorial_overlay", c, kCentre,
                    "pool TUTORIAL_UI: tap while the bird flies; about a quarter of the view");
     }
 }

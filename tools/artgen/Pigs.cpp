@@ -53,13 +53,13 @@ void MakePigs(Catalog& out) {
     for (bool damaged : {false, true}) {
         Canvas c(64, 64);
         DrawPig(c, Pen{{32, 34}, 0.6f}, damaged, false);
-        out.Sprite(damaged ? "sprites/pigs/pig_damaged" : "sprites/pigs/pig", c, "centre",
+        out.Sprite(damaged ? "sprites/pigs/pig_damaged" : "sprites/pigs/pig", c, kCentre,
                    "head about 0.6 across (collider circle r 0.3)");
     }
     for (bool damaged : {false, true}) {
         Canvas c(100, 100);
         DrawPig(c, Pen{{50, 54}, 0.9f}, damaged, true);
-        out.Sprite(damaged ? "sprites/pigs/pig_boss_damaged" : "sprites/pigs/pig_boss", c, "centre",
+        out.Sprite(damaged ? "sprites/pigs/pig_boss_damaged" : "sprites/pigs/pig_boss", c, kCentre,
                    "boss head about 0.9 across (collider circle r 0.45)");
     }
 }

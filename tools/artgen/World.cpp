@@ -27,17 +27,17 @@ void Slingshot(Catalog& out) {
     Shape fore = Line({42, 104}, {62, 22}, 14);
     back.FillOutlined(Union(trunk, rear), WoodPaint(Shade(wood, -0.25f), 3), kInk, 3);
     back.Fill(RoundRect({17, 30}, {9, 5}, 2), wrap);
-    front.FillOutlined(Union(Intersect(trunk, RoundRect({40, 120}, {20, 26}, 0)), fore), WoodPaint(wood, 4), kInk, 3);
+    front.FillOutlined(fore, WoodPaint(wood, 4), kInk, 3);
     front.Fill(RoundRect({61, 30}, {9, 5}, 2), wrap);
     front.Fill(Line({38, 100}, {56, 30}, 3), Hex(0xFFFFFF, 0.18f));
-    out.Sprite("sprites/world/slingshot_back", back, "bottom centre",
+    out.Sprite("sprites/world/slingshot_back", back, kBottomCentre,
                "rear arm and trunk, behind the bird; band origin at pixel (16, 26)");
-    out.Sprite("sprites/world/slingshot_front", front, "bottom centre",
+    out.Sprite("sprites/world/slingshot_front", front, kBottomCentre,
                "front arm, over the bird; same frame as the back; band origin at pixel (62, 26); band colour #4A2A16");
     Canvas pouch(36, 24);
     pouch.FillOutlined(RoundRect({18, 12}, {15, 9}, 7), Linear({0, 3}, {0, 21}, Hex(0x7A4A26), Hex(0x4A2A16)), kInk, 2);
     pouch.Fill(Line({8, 8}, {28, 8}, 1.5f), Hex(0xFFFFFF, 0.2f));
-    out.Sprite("sprites/world/slingshot_pouch", pouch, "centre", "leather seat between the bands");
+    out.Sprite("sprites/world/slingshot_pouch", pouch, kCentre, "leather seat between the bands");
 }
 
 struct Episode {
@@ -77,7 +77,7 @@ void Backgrounds(Catalog& out, const Episode& e) {
 
     Canvas sky(64, 512);
     sky.Fill(RoundRect({32, 256}, {40, 300}, 0), ThreeStops(512, e.SkyTop, e.SkyMid, e.SkyBottom));
-    out.Sprite("sprites/world/sky" + tag, sky, "centre", "stretch over the whole view");
+    out.Sprite("sprites/world/sky" + tag, sky, kCentre, "stretch over the whole view");
 
     // far: panel blocks, a tower and cranes
     Canvas far(W, H);
@@ -108,7 +108,7 @@ void Backgrounds(Catalog& out, const Episode& e) {
         far.FillWrapped(Line({cx - 60, h - 320}, {cx + 160, h - 320}, 6), Solid(Shade(e.City, -0.15f)));
         far.FillWrapped(Line({cx + 140, h - 320}, {cx + 140, h - 250}, 2), Solid(Shade(e.City, -0.15f)));
     }
-    out.Sprite("sprites/world/layer_far" + tag, far, "bottom centre", "city line; tiles horizontally; slowest layer");
+    out.Sprite("sprites/world/layer_far" + tag, far, kBottomCentre, "city line; tiles horizontally; slowest layer");
 
     // mid: rolling hills
     Canvas mid(W, H);
@@ -120,7 +120,7 @@ void Backgrounds(Catalog& out, const Episode& e) {
         return Shade(Mix(e.HillLight, e.Hill, std::clamp((p.y - hillTop(p.x)) / 80, 0.0f, 1.0f)), (n - 0.5f) * 0.2f);
     };
     mid.Fill(Skyline(hillTop, w, h), hills);
-    out.Sprite("sprites/world/layer_mid" + tag, mid, "bottom centre", "hills; tiles horizontally");
+    out.Sprite("sprites/world/layer_mid" + tag, mid, kBottomCentre, "hills; tiles horizontally");
 
     // near: birches and firs on a hedge
     Canvas near(W, H);
@@ -160,7 +160,7 @@ void Backgrounds(Catalog& out, const Episode& e) {
     }
     auto hedge = [w](float x) { return 455 + Waves(x, w, {{9, 10}, {23, 6}, {61, 3}}, 51); };
     near.Fill(Skyline(hedge, w, h), Solid(e.Winter ? Hex(0xDDE6F5) : e.TreeDark));
-    out.Sprite("sprites/world/layer_near" + tag, near, "bottom centre", "trees; tiles horizontally; fastest layer");
+    out.Sprite("sprites/world/layer_near" + tag, near, kBottomCentre, "trees; tiles horizontally; fastest layer");
 
     // ground strip
     Canvas ground(512, 128);
@@ -186,7 +186,7 @@ void Backgrounds(Catalog& out, const Episode& e) {
         float y = top(x) - 8;
         ground.FillWrapped(Polygon({{x - 3, y + 2}, {x, y - 5 - 3 * Noise(x, 0, 3)}, {x + 3, y + 2}}), Solid(grass));
     }
-    out.Sprite("sprites/world/ground" + tag, ground, "top centre",
+    out.Sprite("sprites/world/ground" + tag, ground, kTopCentre,
                "tiles horizontally; walkable surface 0.22 below the top edge");
 }
 
@@ -200,7 +200,7 @@ void Clouds(Catalog& out) {
         }
         c.Fill(Move(cloud, {0, 6}), Hex(0xB8CBE0, 0.6f));
         c.Fill(cloud, Linear({0, 30}, {0, 114}, Hex(0xFFFFFF), Hex(0xE4EEF8)));
-        out.Sprite("sprites/world/cloud_" + std::to_string(i + 1), c, "centre", "drifting cloud");
+        out.Sprite("sprites/world/cloud_" + std::to_string(i + 1), c, kCentre, "drifting cloud");
     }
 }
 
