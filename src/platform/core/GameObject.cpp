@@ -47,7 +47,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     if (active) {
-        Lifecycle::Activate({this});
+        Lifecycle::Activate(*this);
     } else {
         Lifecycle::Deactivate(*this);
     }

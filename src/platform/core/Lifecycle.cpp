@@ -1,5 +1,6 @@
 #include "platform/core/Lifecycle.h"
 
+#include <deque>
 #include <exception>
 #include <string>
 
@@ -25,6 +26,30 @@ void Guarded(Component& c, const char* what, F&& f) {
 
 bool SceneLoaded(const GameObject& obj) { return obj.scene().isLoaded(); }
 
+// Scratch lists, one per nesting level (an OnEnable may switch other objects on, which walks again), so that
+// switching objects on and off allocates nothing once the lists have grown.
+class Scratch {
+public:
+    Scratch() : _list(Acquire()) {}
+    ~Scratch() { --s_depth; }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<GameObject*>& list() { return _list; }
+
+private:
+    static std::vector<GameObject*>& Acquire() {
+        if (s_depth >= s_lists.size()) {
+            s_lists.emplace_back();
+        }
+        auto& l = s_lists[s_depth++];
+        l.clear();
+        return l;
+    }
+    std::vector<GameObject*>& _list;
+    static inline std::deque<std::vector<GameObject*>> s_lists;
+    static inline std::size_t s_depth = 0;
+};
+
 }  // namespace
 
 void Lifecycle::CollectActive(GameObject& obj, bool parentActive, std::vector<GameObject*>& out) {
@@ -38,10 +63,16 @@ void Lifecycle::CollectActive(GameObject& obj, bool parentActive, std::vector<Ga
     }
 }
 
-void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
+void Lifecycle::Activate(GameObject& root) {
+    GameObject* roots[] = {&root};
+    Activate(roots);
+}
+
+void Lifecycle::Activate(std::span<GameObject* const> roots) {
     // Every call below is idempotent (Awake once, OnEnable only when not live), so the whole active
     // subtree is walked, also where parts of it were already awake.
-    std::vector<GameObject*> woken;
+    Scratch scratch;
+    std::vector<GameObject*>& woken = scratch.list();
     for (GameObject* r : roots) {
         Transform* p = r->transform().parent();
         CollectActive(*r, p == nullptr || p->gameObject().activeInHierarchy(), woken);
@@ -69,8 +100,11 @@ void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
 }
 
 void Lifecycle::Deactivate(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
-    std::vector<GameObject*> dormant;
+    Scratch stackScratch;
+    Scratch dormantScratch;
+    std::vector<GameObject*>& stack = stackScratch.list();
+    std::vector<GameObject*>& dormant = dormantScratch.list();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* obj = stack.back();
         stack.pop_back();

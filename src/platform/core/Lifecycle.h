@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace krovnik::platform {
@@ -14,7 +15,8 @@ class Lifecycle {
 public:
     // Awake (first time) for every component of the subtrees that are now active in the hierarchy,
     // then OnEnable for every enabled one: all Awakes of the batch before any OnEnable.
-    static void Activate(const std::vector<GameObject*>& roots);
+    static void Activate(std::span<GameObject* const> roots);
+    static void Activate(GameObject& root);
     // Recomputes the subtree's hierarchy flags after its root or an ancestor was switched off.
     static void Deactivate(GameObject& root);
     // A component added to an object that may be active.

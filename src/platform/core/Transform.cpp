@@ -160,7 +160,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool nowActive = parentActive && go.activeSelf();
     if (nowActive != go.activeInHierarchy()) {
         if (nowActive) {
-            Lifecycle::Activate({&go});
+            Lifecycle::Activate(go);
         } else {
             Lifecycle::Deactivate(go);
         }
