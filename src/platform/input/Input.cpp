@@ -119,7 +119,9 @@ void ApplyFinger(const RawEvent& e) {
     if (ending) {
         f->touch.phase = e.phase;
     } else if (f->touch.phase != TouchPhase::Began) {
-        f->touch.phase = TouchPhase::Moved;
+        // A report without movement leaves the finger stationary.
+        bool moved = e.position.x != f->frameStart.x || e.position.y != f->frameStart.y;
+        f->touch.phase = moved ? TouchPhase::Moved : TouchPhase::Stationary;
     }
     if (s.primaryFinger == e.id) {
         s.mouse = e.position;

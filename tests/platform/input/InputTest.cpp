@@ -57,6 +57,7 @@ TEST_F(InputTest, TouchesReportPhasesDeltasAndDriveThePrimaryPointer) {
                           .TouchDown(0, 7, {10, 10})
                           .TouchMove(1, 7, {30, 15})
                           .TouchDown(2, 3, {500, 500})
+                          .TouchMove(2, 7, {30, 15})  // reported, but not moved
                           .TouchUp(3, 7, {35, 15})
                           .TouchDown(4, 9, {50, 60})
                           .TouchUp(4, 9, {50, 60}));  // lifted in the frame it came down
