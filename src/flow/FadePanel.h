@@ -20,6 +20,8 @@ public:
     std::string HideAnimName = "HidePopup";
     std::string ShowAnimName = "ShowPopup";
 
+    // Shows (show clip) or hides (hide clip, then inactive). A request for the state the panel is in does
+    // nothing, except that showing during the hide clip turns the panel round.
     void SetActive(bool active);
 
 protected:

@@ -35,6 +35,7 @@ public:
     // Throws std::runtime_error when no level object is named like CurrentLevel.
     platform::GameObject& GetCurrentLevel();
     int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
+    // Locked when the level before it was never won; numbers below 2 are never locked.
     bool IsLevelLocked(int number) const;
     void SelectLevel(int level, const std::string& levelName);
     void PlayLevel();

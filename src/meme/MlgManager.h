@@ -32,6 +32,7 @@ public:
 
     void ShootEffect();
     void HitmarkEffect(platform::Vector3 pos);
+    // Hit marker and caption; for a "Pig" also a random effect, at most one start per second.
     void OnTargetDestroyed(const std::string& objectTag, platform::Vector3 pos);
     void DestroyEffect(platform::Vector3 pos);
     void RandomEffect();

@@ -32,6 +32,7 @@ public:
     static constexpr std::chrono::sys_seconds MlgDate{
         std::chrono::sys_days{std::chrono::year{2019} / std::chrono::January / 2}};
 
+    // Whether the current UTC time is strictly later than MlgDate; asked afresh at every call.
     static bool IsReal();
 
 protected:

@@ -40,6 +40,7 @@ public:
     float X = 60.0f;
     float Y = 250.0f;
 
+    // A caption other than the last one shown (from either list); the first one when there is no other.
     std::string GetRandomText(const std::vector<std::string>& texts);
     void ShowMlgText(const std::string& sampleText);
     void ShowMlgText(const std::vector<std::string>& text);
