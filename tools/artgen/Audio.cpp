@@ -161,8 +161,11 @@ Sound Pluck(int rate, double frequency, double seconds, float brightness, std::u
     auto period = std::max<std::size_t>(2, static_cast<std::size_t>(rate / frequency));
     std::vector<float> line(period);
     Osc noise(seed);
+    // a duller excitation for a softer pick
+    float smooth = 0;
     for (float& v : line) {
-        v = noise.Next(0, rate, Wave::Noise);
+        smooth += (noise.Next(0, rate, Wave::Noise) - smooth) * (0.3f + 0.7f * brightness);
+        v = smooth;
     }
     std::size_t at = 0;
     float damping = 0.5f * (0.985f + 0.014f * brightness);
@@ -185,6 +188,12 @@ Sequencer::Sequencer(int rate, double bpm, double beats) : _bpm(bpm), _mix(rate,
 void Sequencer::Play(const std::vector<Note>& notes, const Instrument& instrument, float gain) {
     for (const Note& n : notes) {
         Sound s = instrument(MidiToHz(n.Midi), n.Beats * SecondsPerBeat(), n.Velocity);
+        // a tail cut off while still ringing would click
+        auto& v = s.Samples();
+        std::size_t fade = std::min(v.size(), static_cast<std::size_t>(0.01 * s.Rate()));
+        for (std::size_t i = 0; i < fade; ++i) {
+            v[v.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+        }
         _mix.Add(s, n.Beat * SecondsPerBeat(), gain, true);
     }
 }
