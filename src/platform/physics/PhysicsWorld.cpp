@@ -227,9 +227,10 @@ void PhysicsWorld::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsWorld::Deliver() {
-    if (_contacts.empty()) {
-        return;
+    if (_contacts.empty() || _inDelivery) {
+        return;  // a step run from a handler leaves its contacts to the delivery after it
     }
+    _inDelivery = true;
     _delivering.swap(_contacts);
     for (const ContactRecord& r : _delivering) {
         for (int side = 0; side < 2; ++side) {
@@ -261,6 +262,7 @@ void PhysicsWorld::Deliver() {
         }
     }
     _delivering.clear();
+    _inDelivery = false;
 }
 
 }  // namespace krovnik::platform

@@ -69,6 +69,7 @@ private:
     std::vector<ContactRecord> _contacts;
     std::vector<ContactRecord> _delivering;
     std::vector<Collider2D*> _scratch;
+    bool _inDelivery = false;
 };
 
 }  // namespace krovnik::platform

@@ -262,6 +262,31 @@ TEST_F(PhysicsTest, ForcesActOverOneStepAndImpulsesAtOnce) {
     EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
 }
 
+TEST_F(PhysicsTest, BouncinessGravityScaleAndDragReachTheBody) {
+    Ground();
+    struct Case {
+        const char* what;
+        void (*setup)(Rigidbody2D&, Collider2D&);
+        float minY;  // lowest and highest the ball is after 1.5 s, dropped from 4
+        float maxY;
+    };
+    const Case cases[] = {
+        {"plain: lands and stays", [](Rigidbody2D&, Collider2D&) {}, 0.2f, 0.3f},
+        {"bouncy: still in the air", [](Rigidbody2D&, Collider2D& c) { c.SetBounciness(0.9f); }, 0.5f, 4.0f},
+        {"no gravity: stays put", [](Rigidbody2D& rb, Collider2D&) { rb.SetGravityScale(0.0f); }, 4.0f, 4.0f},
+        {"drag: still falling", [](Rigidbody2D& rb, Collider2D&) { rb.SetDrag(5.0f); }, 1.0f, 3.9f},
+    };
+    for (const Case& c : cases) {
+        GameObject* ball = Ball("Ball", {0.0f, 4.0f});
+        c.setup(*ball->GetComponent<Rigidbody2D>(), *ball->GetComponent<Collider2D>());
+        Steps(75);
+        float y = ball->transform().position().y;
+        EXPECT_GE(y, c.minY) << c.what;
+        EXPECT_LE(y, c.maxY) << c.what;
+        Object::DestroyImmediate(ball);
+    }
+}
+
 TEST_F(PhysicsTest, TimeScaleZeroStopsPhysics) {
     GameObject* ball = Ball("Ball", {0.0f, 3.0f});
     Time::SetTimeScale(0.0f);
