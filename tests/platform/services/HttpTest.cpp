@@ -158,7 +158,9 @@ TEST_F(HttpTest, OutcomesOfRepliesAndFailures) {
 
     HttpLimits small;
     small.maxBodyBytes = 1024;
-    small.timeoutMs = 300;
+    // Only the hanging server meets the short time-out, so a busy machine cannot fail the other cases.
+    HttpLimits impatient = small;
+    impatient.timeoutMs = 300;
     struct Case {
         std::string url;
         bool texture;
@@ -184,7 +186,8 @@ TEST_F(HttpTest, OutcomesOfRepliesAndFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        HttpRequest r = c.texture ? HttpRequest::GetTexture(c.url, small) : HttpRequest::Get(c.url, small);
+        const HttpLimits& limits = c.url.ends_with("/slow") ? impatient : small;
+        HttpRequest r = c.texture ? HttpRequest::GetTexture(c.url, limits) : HttpRequest::Get(c.url, limits);
         Pump(r);
         EXPECT_EQ(r.result(), c.result) << r.error();
         bool networkError = c.result != HttpResult::Success;
