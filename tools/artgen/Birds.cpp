@@ -57,7 +57,7 @@ void DrawBird(Canvas& c, const Pen& p, BirdLook look, bool closed) {
             Rgba red = Hex(0xD8342C);
             Tail(c, p, {-44, -2}, Shade(red, -0.3f));
             Body(c, p, Circle(p.P(0, 0), p.L(50)), red, Hex(0xF2C9A0));
-            Shape hat = RoundRect(p.P(0, -70), {p.L(30), p.L(30)}, p.L(18));
+            Shape hat = RoundRect(p.P(0, -67), {p.L(29), p.L(27)}, p.L(16));
             c.FillOutlined(hat, Linear(p.P(-30, 0), p.P(30, 0), Hex(0x7A4B2A), Hex(0x4E2E18)), kInk, p.L(4));
             c.Modulate([&](V2 q) { return 0.8f + 0.4f * Noise(q.x / p.L(5), q.y / p.L(3), 11); }, &hat);
             c.FillOutlined(RoundRect(p.P(0, -42), {p.L(38), p.L(9)}, p.L(8)), Solid(Hex(0xE2B33C)), kInk, p.L(3));

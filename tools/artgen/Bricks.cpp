@@ -118,6 +118,10 @@ void Damage(const Form& f, Material m, std::uint32_t seed, Shape& outline, std::
         if (f.Width < f.Height) {
             c = {rng.Next() < 0.5f ? 0.0f : w, rng.Range(0, h)};
         }
+        if (f.Kind == Outline::Wedge) {
+            // only the two straight legs: a nick in the slope would read as a different shape
+            c = i == 0 ? V2{rng.Range(0.3f, 0.6f) * w, h} : V2{0, rng.Range(0.4f, 0.7f) * h};
+        }
         float r = std::max(2.5f, std::min(w, h) * 0.18f);
         outline = Subtract(outline, Star(c, r, r * 0.5f, 3, rng.Range(0, 120)));
     }
