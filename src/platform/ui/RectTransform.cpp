@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace krovnik::platform {
 
@@ -19,6 +21,10 @@ Rect RectTransform::rect() const {
         Rect pr = p->rect();
         size.x += pr.width * (anchorMax.x - anchorMin.x);
         size.y += pr.height * (anchorMax.y - anchorMin.y);
+    } else if (const auto* canvas = GetComponent<Canvas>()) {
+        // Known before the canvas is first laid out, so children anchor right from the start.
+        float s = canvas->scaleFactor();
+        size = {Screen::width() / s, Screen::height() / s};
     }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
@@ -35,34 +41,31 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 Vector2 RectTransform::anchoredPosition() const {
-    if (!_synced) {
-        return _anchoredPosition;
-    }
     Vector3 lp = transform().localPosition();
-    if (lp.x != _written.x || lp.y != _written.y) {
-        return Vector2{lp.x, lp.y} - AnchorReference();
-    }
-    return _anchoredPosition;
+    return Vector2{lp.x, lp.y} - AnchorReference();
+}
+
+void RectTransform::Remember(Vector2 reference) {
+    _lastReference = reference;
+    _lastParent = transform().parent();
+    _hasReference = true;
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
-    _anchoredPosition = position;
-    _synced = false;
-    Sync();
+    Vector2 ref = AnchorReference();
+    Vector3 lp = transform().localPosition();
+    transform().SetLocalPosition({ref.x + position.x, ref.y + position.y, lp.z});
+    Remember(ref);
 }
 
 void RectTransform::Sync() {
-    Vector3 lp = transform().localPosition();
     Vector2 ref = AnchorReference();
-    if (_synced && (lp.x != _written.x || lp.y != _written.y)) {
-        _anchoredPosition = Vector2{lp.x, lp.y} - ref;
+    // After a change of parent the Transform already placed the element; only a moved anchor moves it.
+    if (_hasReference && _lastParent == transform().parent() && ref != _lastReference) {
+        Vector3 lp = transform().localPosition();
+        transform().SetLocalPosition({lp.x + ref.x - _lastReference.x, lp.y + ref.y - _lastReference.y, lp.z});
     }
-    Vector2 target = ref + _anchoredPosition;
-    if (target.x != lp.x || target.y != lp.y) {
-        transform().SetLocalPosition({target.x, target.y, lp.z});
-    }
-    _written = target;
-    _synced = true;
+    Remember(ref);
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

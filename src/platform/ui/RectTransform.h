@@ -14,13 +14,13 @@ class Camera;
 // The layout of a UI element, kept beside its object's Transform (it extends the Transform, it does not
 // replace it). The element's rectangle is placed in its parent's rectangle by anchors (0..1 of the parent),
 // a pivot (0..1 of its own rectangle) and an anchored position: the pivot's offset from the anchor point.
-// Its size is the anchors' span of the parent plus sizeDelta.
+// Its size is the anchors' span of the parent plus sizeDelta. A root canvas's rectangle is the screen in
+// canvas units.
 //
-// The Transform's local position is the pivot's place in the parent's space (canvas units), so moving,
-// rotating, scaling and re-parenting UI objects work through the Transform as for any object. Layout
-// (Sync) keeps the anchored position and the local position in step: a change of the local position made
-// through the Transform becomes the new anchored position; a new anchored position or a resized parent
-// moves the local position.
+// The Transform's local position is the one truth: it is the pivot's place in the parent's rectangle space,
+// so moving, rotating, scaling and re-parenting UI objects work through the Transform as for any object.
+// The anchored position is read from it and written into it. When the anchor point moves (the parent or the
+// screen is resized, anchors change) Sync moves the element with it, so its anchored position stays.
 class RectTransform final : public Component {
 public:
     static void Describe(Fields<RectTransform>& f);
@@ -39,16 +39,23 @@ public:
 
     // The parent's layout, or null at a root or under a plain object.
     RectTransform* parentRect() const;
-    // Brings the local position in step (see above). Canvases run it down their trees before drawing and
-    // before pointer tests.
+    // Follows a moved anchor point (see above). Canvases run it down their trees before drawing and before
+    // pointer tests.
     void Sync();
+
+    // The scene-file form of the anchored position, applied once the file is read.
+    struct FileAnchoredPosition {
+        Vector2 value;
+    };
 
 private:
     Vector2 AnchorReference() const;
+    void Remember(Vector2 reference);
 
-    Vector2 _anchoredPosition{};
-    Vector2 _written{};
-    bool _synced = false;
+    FileAnchoredPosition _fileAnchored;
+    Vector2 _lastReference{};
+    const Transform* _lastParent = nullptr;
+    bool _hasReference = false;
 };
 
 // Conversions between screen points and UI rectangles. A null camera means an overlay canvas, whose

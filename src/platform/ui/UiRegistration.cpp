@@ -85,6 +85,19 @@ struct FieldKind<Rect> {
     }
 };
 
+// [x, y], set once the whole file is read, so the parents' layout and the object's transform stand.
+template <>
+struct FieldKind<RectTransform::FileAnchoredPosition> {
+    static void Read(const Json& j, RectTransform::FileAnchoredPosition& v, const FieldReader& at) {
+        FieldKind<Vector2>::Read(j, v.value, at);
+        at.Defer([&v](const FieldReader& r) {
+            if (auto* rt = r.holder()->GetComponent<RectTransform>()) {
+                rt->SetAnchoredPosition(v.value);
+            }
+        });
+    }
+};
+
 void PersistentCall::Describe(Fields<PersistentCall>& f) {
     f("target", &PersistentCall::target);
     f("method", &PersistentCall::method);
@@ -107,7 +120,7 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
     f("anchorMax", &RectTransform::anchorMax);
     f("pivot", &RectTransform::pivot);
     f("sizeDelta", &RectTransform::sizeDelta);
-    f("anchoredPosition", &RectTransform::_anchoredPosition);
+    f("anchoredPosition", &RectTransform::_fileAnchored);
 }
 
 namespace {

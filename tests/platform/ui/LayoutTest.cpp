@@ -76,7 +76,11 @@ TEST_F(LayoutTest, TransformMovesBecomeTheAnchoredPositionAndResizesKeepAnchors)
     GameObject* root = world.Create("Canvas");
     auto* canvas = root->AddComponent<Canvas>();
     RectTransform* corner = Element(root, {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10});
+    GameObject* caption = world.Create("Caption", root);  // placed by code before any layout
+    caption->AddComponent<RectTransform>();
+    caption->transform().SetLocalPosition({50, 60, 0});
     canvas->Layout();
+    EXPECT_EQ(caption->transform().localPosition(), (Vector3{50, 60, 0}));
 
     // Moving through the Transform (as game code does) is a new anchored position.
     Vector3 lp = corner->transform().localPosition();
@@ -90,6 +94,16 @@ TEST_F(LayoutTest, TransformMovesBecomeTheAnchoredPositionAndResizesKeepAnchors)
     corner->GetWorldCorners(c);
     EXPECT_NEAR(c[2].x, 1920 - 50, 1e-3f);
     EXPECT_NEAR(c[2].y, 1080 - 10, 1e-3f);
+
+    // Re-parenting keeps the world placement through the next layout.
+    GameObject* panel = world.Create("Panel", root);
+    panel->AddComponent<RectTransform>()->SetAnchoredPosition({-300, 200});
+    corner->transform().SetParent(&panel->transform());
+    canvas->Layout();
+    Vector3 moved[4];
+    corner->GetWorldCorners(moved);
+    EXPECT_NEAR(moved[2].x, c[2].x, 1e-3f);
+    EXPECT_NEAR(moved[2].y, c[2].y, 1e-3f);
 }
 
 TEST_F(LayoutTest, RotatedElementMapsScreenPointsIntoItsOwnSpace) {
