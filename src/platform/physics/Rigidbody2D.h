@@ -26,7 +26,8 @@ enum class CollisionDetectionMode2D { Discrete, Continuous };
 //
 // The public fields are the designer's settings, read when the body is made (scene load, first activation);
 // at run time change them through the setters, which keep field and body in step. The body is enabled while
-// its object is active in the hierarchy. Writing the transform teleports the body before the next step;
+// its object is active in the hierarchy and comes back at rest after a deactivation; a body that stops being
+// dynamic loses its velocity. Writing the transform teleports the body before the next step;
 // after each step the body's pose is written to the transform. Angles are in degrees, angular velocity in
 // degrees per second, forces in newtons (1 unit = 1 metre).
 // Mass is `Mass` unless UseAutoMass, which takes it from the colliders' densities.
