@@ -10,8 +10,9 @@ const Rgba kGreen = Hex(0x7BC043);
 void DrawPig(Canvas& c, const Pen& p, bool damaged, bool boss) {
     Shape head = Ellipse(p.P(0, 4), p.L(50), p.L(46));
     for (float s : {-1.0f, 1.0f}) {
-        Shape ear = Polygon({p.P(s * 18, -34), p.P(s * 40, -52), p.P(s * 40, -22)});
+        Shape ear = Grow(Polygon({p.P(s * 20, -30), p.P(s * 35, -41), p.P(s * 40, -22)}), p.L(5));
         c.FillOutlined(ear, Solid(Shade(kGreen, -0.1f)), kInk, p.L(4));
+        c.Fill(Grow(Polygon({p.P(s * 26, -30), p.P(s * 34, -36), p.P(s * 37, -26)}), p.L(1)), Hex(0x5E9A30));
     }
     c.FillOutlined(head, Radial(p.P(-16, -18), p.L(100), Shade(kGreen, 0.2f), Shade(kGreen, -0.3f)), kInk, p.L(4));
     c.Fill(Intersect(head, Ellipse(p.P(-18, -22), p.L(14), p.L(8))), Hex(0xFFFFFF, 0.35f));
