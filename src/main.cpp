@@ -1,12 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "flow/FlowComponents.h"
-#include "meme/MemeComponents.h"
+#include "AutoPlayer.h"
+#include "GameSetup.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
-#include "runtime/RuntimeComponents.h"
 
 using namespace krovnik::platform;
 
@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "folder of the stored settings and the analytics log");
     cli.add_option("--scene", options.scene, "first scene");
     cli.add_option("--screenshot", options.screenshot, "write the last frame as a PNG (also headless)");
+    int level = 0;
+    auto* levelOpt = cli.add_option("--level", level, "open level N at once, past start-up and menus")
+                         ->check(CLI::PositiveNumber);
+    bool autoplay = false;
+    cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     try {
@@ -45,9 +50,24 @@ int main(int argc, char** argv) {
     if (options.headless) {
         Log::SetQuiet(true);
     }
-    krovnik::RegisterRuntimeComponents();
-    krovnik::RegisterFlowComponents();
-    krovnik::RegisterMemeComponents();
+    krovnik::RegisterGameComponents();
+    if (*levelOpt || autoplay) {
+        options.scene = "Game";
+    }
     Application app(options);
+    if (autoplay) {
+        krovnik::AutoPlayer::Options play;
+        if (*levelOpt) {
+            play.level = level;
+        }
+        int status = krovnik::AutoPlayer(app, play).Run();
+        if (!options.screenshot.empty() && !app.render().SaveScreenshot(options.screenshot)) {
+            return 2;
+        }
+        return status;
+    }
+    if (*levelOpt) {
+        krovnik::OpenLevelAtOnce(level);
+    }
     return app.Run();
 }
