@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRegistration.h"
@@ -44,6 +45,7 @@ void EventSystem::BeginFrame() {
 
 EventSystem::~EventSystem() {
     Input::SetPointerOverUiQuery({});
+    Font::CloseAll();
     if (_render != nullptr) {
         _render->SetOverlay({});
     }

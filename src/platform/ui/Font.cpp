@@ -71,6 +71,9 @@ void Font::CloseAll() {
         }
     }
     Cache().clear();
+    if (TTF_WasInit()) {
+        TTF_Quit();
+    }
 }
 
 }  // namespace krovnik::platform

@@ -13,7 +13,7 @@ public:
     static constexpr std::string_view kDefault = "DejaVuSans";
     // Null (logged once) when no font can be opened.
     static TTF_Font* Get(std::string_view name, int pixelSize);
-    // Closes every open font (the cache refills on demand).
+    // Closes every open font and the font library (the UI system does it when it ends; fonts reopen on demand).
     static void CloseAll();
 };
 
