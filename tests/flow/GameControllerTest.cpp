@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "flow/FlowRig.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/services/Analytics.h"
+#include "runtime/AudioUtility.h"
 
 using namespace krovnik;
 using namespace krovnik::platform;
@@ -196,6 +198,36 @@ TEST_F(GameControllerTest, PlayingALevelWithoutALevelObjectFailsAfterTheViewsCha
     EXPECT_TRUE(rig.gameView->activeSelf());
     EXPECT_TRUE(rig.turnLoop->enabled());
     EXPECT_EQ(CaptionsShown(rig), 0);
+}
+
+TEST_F(GameControllerTest, MenuMusicOnTheMapsGameMusicInTheLevelUntilThePlayerGoesOn) {
+    AudioSource& music = *AudioUtility::Instance()->gameObject().GetComponent<AudioSource>();
+    const auto menu = rig.controller->MainMenuMusic[0];
+    const auto& game = rig.controller->GameMusic;
+    auto settle = [&] { rig.world.StepSeconds(2.2); };  // a fade out and a fade in
+    settle();
+    EXPECT_EQ(music.Clip, menu);
+    Open(1);
+    settle();
+    const auto levelClip = music.Clip;
+    EXPECT_TRUE(levelClip == game[0] || levelClip == game[1]);
+    rig.controller->Lose();
+    settle();
+    EXPECT_EQ(music.Clip, levelClip);  // the result views keep the level's music
+    rig.controller->NextLevel();
+    settle();
+    EXPECT_EQ(music.Clip, menu);
+    rig.controller->ReturnHome();
+    rig.world.StepSeconds(0.5);
+    EXPECT_EQ(music.Volume, 1.0f);  // no fade: the music is kept
+    rig.controller->Play(1);
+    rig.levels->SelectLevel(1, "1");
+    rig.levels->PlayLevel();
+    settle();
+    EXPECT_NE(music.Clip, menu);
+    rig.controller->LeaveLevel();
+    settle();
+    EXPECT_EQ(music.Clip, menu);
 }
 
 }  // namespace
