@@ -1,10 +1,26 @@
 #include "support/TestWorld.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 namespace krovnik::test {
 
-TestWorld::TestWorld() : TestWorld(std::filesystem::temp_directory_path() / "krovnik-test-data") {}
+namespace {
+// One folder per test process and world, emptied first: ctest runs test processes side by side, and a world
+// must never see settings that another test (or an earlier run) stored.
+std::filesystem::path FreshDataDir() {
+    static int count = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("krovnik-test-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return dir;
+}
+}  // namespace
+
+TestWorld::TestWorld() : TestWorld(FreshDataDir()) { _ownedDataDir = _app->options().dataDir; }
 
 TestWorld::TestWorld(const std::filesystem::path& dataDir) {
     platform::AppOptions options;
@@ -14,7 +30,13 @@ TestWorld::TestWorld(const std::filesystem::path& dataDir) {
     _app = std::make_unique<platform::Application>(options);
 }
 
-TestWorld::~TestWorld() = default;
+TestWorld::~TestWorld() {
+    _app.reset();
+    if (!_ownedDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_ownedDataDir, ec);
+    }
+}
 
 void TestWorld::Step(int n, float dt) {
     for (int i = 0; i < n; ++i) {

@@ -30,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<platform::Application> _app;
+    std::filesystem::path _ownedDataDir;  // made by the world, removed with it
 };
 
 }  // namespace krovnik::test
