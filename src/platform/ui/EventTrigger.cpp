@@ -14,4 +14,22 @@ void EventTrigger::OnPointerEvent(EventTriggerType kind, const PointerEventData&
     }
 }
 
+void EventTrigger::AddTrigger(EventTriggerType kind, std::function<void()> action) {
+    Entry e;
+    e.eventID = kind;
+    e.callback.AddListener([action = std::move(action)](const PointerEventData&) {
+        if (action) {
+            action();
+        }
+    });
+    triggers.push_back(std::move(e));
+}
+
+void EventTrigger::RemoveAllTriggers() {
+    for (Entry& e : triggers) {
+        e.callback.RemoveAllListeners();
+    }
+    triggers.clear();
+}
+
 }  // namespace krovnik::platform

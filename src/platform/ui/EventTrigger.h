@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -21,6 +22,12 @@ public:
         static void Describe(Fields<Entry>& f);
     };
     std::vector<Entry> triggers;
+
+    // Appends an entry of `kind` whose one listener ignores the event and calls `action`; entries already
+    // there, of that kind too, stay.
+    void AddTrigger(EventTriggerType kind, std::function<void()> action);
+    // Removes every listener of every entry, then every entry.
+    void RemoveAllTriggers();
 
     void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GeometryUtility.h"
+#include "platform/render/ScreenFit.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -93,6 +97,43 @@ TEST_F(CameraTest, BoxesInsideOrAcrossTheViewAreVisible) {
         EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, c.box), c.visible)
             << c.box.center.x << "," << c.box.center.y << "," << c.box.center.z;
     }
+}
+
+TEST_F(CameraTest, FitsObjectsToTheView) {
+    MakeCamera({0, 0, -10}, 5);  // 17.78 x 10 units on 1280x720
+    GameObject* go = world.Create("Sky");
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite = Sprite::Create(Texture::Solid(200, 100, {1, 2, 3, 255}));  // 2 x 1 units
+    struct Case {
+        float width, height;
+        Vector3 scale;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 1, 1}},
+        {1, 0, {80.0f / 9.0f, 1, 0}},
+        {0, 2, {1, 5, 0}},
+        {2, 1, {40.0f / 9.0f, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        go->transform().SetLocalScale({7, 7, 7});
+        ScreenFit::FitSpriteToScreen(*go, c.width, c.height);
+        ExpectNear(go->transform().localScale(), c.scale);
+    }
+    GameObject* plain = world.Create("Plain");
+    plain->transform().SetLocalScale({3, 3, 3});
+    ScreenFit::FitSpriteToScreen(*plain, 1, 1);
+    ExpectNear(plain->transform().localScale(), {3, 3, 3});
+
+    ScreenFit::FitRotationScaleToScreen(*plain, 1);
+    float d = std::sqrt((160.0f / 9.0f) * (160.0f / 9.0f) + 100.0f);
+    ExpectNear(plain->transform().localScale(), {d + 1, d + 1, 1});
+
+    go->transform().SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(ScreenFit::IsVisibleFrom(*r, *Camera::main()));
+    go->transform().SetPosition({9.5f, 0, 0});  // reaches in over the right edge
+    EXPECT_TRUE(ScreenFit::IsVisibleFrom(*r, *Camera::main()));
+    go->transform().SetPosition({10.5f, 0, 0});
+    EXPECT_FALSE(ScreenFit::IsVisibleFrom(*r, *Camera::main()));
 }
 
 }  // namespace

@@ -124,10 +124,7 @@ TEST_F(PointerTest, EventTriggerRunsEntriesOfEachKindInOrder) {
     go->AddComponent<Image>()->rectTransform()->sizeDelta = {600, 600};  // 400 px square in the middle
     auto* trigger = go->AddComponent<EventTrigger>();
     auto entry = [&](EventTriggerType kind, std::string label) {
-        EventTrigger::Entry e;
-        e.eventID = kind;
-        e.callback.AddListener([label](const PointerEventData&) { g_calls.push_back(label); });
-        trigger->triggers.push_back(std::move(e));
+        trigger->AddTrigger(kind, [label] { g_calls.push_back(label); });
     };
     entry(EventTriggerType::PointerDown, "down");
     entry(EventTriggerType::PointerClick, "click");
@@ -142,7 +139,8 @@ TEST_F(PointerTest, EventTriggerRunsEntriesOfEachKindInOrder) {
     Play(InputScript().Press(0, {600, 360}).Drag(1, 5, {600, 360}, {700, 360}).Release(6, {700, 360}));
     EXPECT_THAT(g_calls, ElementsAre("down", "down again", "begin drag", "up", "click", "end drag"));
 
-    trigger->triggers.clear();
+    trigger->RemoveAllTriggers();
+    EXPECT_TRUE(trigger->triggers.empty());
     g_calls.clear();
     Play(InputScript().Tap(0, {640, 360}));
     EXPECT_TRUE(g_calls.empty());
