@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "runtime/RuntimeComponents.h"
+#include "social/SocialComponents.h"
 
 namespace krovnik {
 
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
     RegisterGameplayComponents();
     RegisterFlowComponents();
     RegisterMemeComponents();
+    RegisterSocialComponents();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/BuildSettings.h"
 
 using namespace krovnik::platform;
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
                          ->check(CLI::PositiveNumber);
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
+    std::string bannerHost;
+    auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     try {
@@ -49,6 +52,9 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         Log::SetQuiet(true);
+    }
+    if (*bannerHostOpt) {
+        BuildSettings::OverrideWebHost(bannerHost);
     }
     krovnik::RegisterGameComponents();
     if (*levelOpt || autoplay) {

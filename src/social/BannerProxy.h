@@ -4,8 +4,11 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/services/Http.h"
 
 namespace krovnik::platform {
+template <class T>
+class Fields;
 class GameObject;
 class RawImage;
 class Text;
@@ -20,10 +23,19 @@ struct BannerObject {
 };
 
 // The start view's cross-promotion banner, fetched from the studio's web service and reused for Interval.
+//
+// A fetched banner is shown again without asking the service until Interval seconds of game time have passed
+// (that deadline is shared by every BannerProxy of the run). A failed request, an HTTP error or an empty reply
+// leaves Banner active only if this component showed a banner before; a reply that is not a JSON object or
+// lacks one of "name", "icon_url", "package_id" (or has it null) ends the fetch and changes nothing on screen;
+// an icon that cannot be fetched or decoded changes nothing on screen either. Nothing of this is logged.
 class BannerProxy : public platform::Behaviour {
 public:
+    static void Describe(platform::Fields<BannerProxy>& f);
     static inline platform::Ref<BannerProxy> Instance;
     static constexpr const char* Platform = "Android";
+    // Bounds of the banner request and the icon download (tests shorten them).
+    static inline platform::HttpLimits RequestLimits{5000, 10000, 1024 * 1024, 3};
 
     std::string Id = "1";
     float Interval = 15.0f;
@@ -33,7 +45,7 @@ public:
 
     BannerProxy();
 
-    // The studio's web host with the service's path.
+    // The studio's web host with the service's path; empty when the build has no host.
     static std::string Url();
     void CacheBanner();
     platform::Routine GetBanner();
@@ -42,15 +54,18 @@ public:
 
     const BannerObject& banner() const { return _banner; }
     bool isCached() const { return _isCached; }
+    // Game time until which the current banner is reused.
+    static double adTime();
 
 protected:
     void Awake() override;
     void Start() override;
 
 private:
+    void ShowBanner(bool active);
+
     BannerObject _banner;
     bool _isCached = false;
-    static inline double s_adTime = 0.0;
 };
 
 }  // namespace krovnik

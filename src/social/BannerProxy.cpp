@@ -1,0 +1,164 @@
+#include "social/BannerProxy.h"
+
+#include <cwchar>
+#include <locale>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/BuildSettings.h"
+#include "platform/services/Json.h"
+#include "platform/services/Os.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "runtime/RunState.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+namespace {
+
+struct BannerStatics {
+    double adTime = 0.0;
+};
+
+double& AdTime() {
+    return RunState<BannerStatics>().adTime;
+}
+
+// Upper case by Unicode's simple mappings (the C.UTF-8 locale), so "Свинья" becomes "СВИНЬЯ"; ASCII only
+// when that locale is missing. Broken UTF-8 is passed through byte by byte.
+std::string ToUpper(const std::string& s) {
+    static const std::locale utf8 = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::exception&) {
+            return std::locale::classic();
+        }
+    }();
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(utf8);
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1f) : length == 3 ? (c & 0x0f) : (c & 0x07);
+        bool valid = length > 0 && i + length <= s.size();
+        for (int k = 1; valid && k < length; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            valid = (cc & 0xc0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        if (!valid) {
+            out += s[i++];
+            continue;
+        }
+        auto upper = static_cast<char32_t>(ctype.toupper(static_cast<wchar_t>(cp)));
+        if (upper < 0x80) {
+            out += static_cast<char>(upper);
+        } else if (upper < 0x800) {
+            out += static_cast<char>(0xc0 | (upper >> 6));
+            out += static_cast<char>(0x80 | (upper & 0x3f));
+        } else if (upper < 0x10000) {
+            out += static_cast<char>(0xe0 | (upper >> 12));
+            out += static_cast<char>(0x80 | ((upper >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (upper & 0x3f));
+        } else {
+            out += static_cast<char>(0xf0 | (upper >> 18));
+            out += static_cast<char>(0x80 | ((upper >> 12) & 0x3f));
+            out += static_cast<char>(0x80 | ((upper >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (upper & 0x3f));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+}  // namespace
+
+BannerProxy::BannerProxy() {
+    Bind("CacheBanner", &BannerProxy::CacheBanner);
+    Bind("Open", &BannerProxy::Open);
+}
+
+std::string BannerProxy::Url() {
+    const std::string& host = BuildSettings::Current().WebHost;
+    return host.empty() ? std::string{} : host + "/assets/banner.php";
+}
+
+double BannerProxy::adTime() {
+    return AdTime();
+}
+
+void BannerProxy::Awake() {
+    Instance = this;
+}
+
+void BannerProxy::Start() {
+    CacheBanner();
+}
+
+void BannerProxy::ShowBanner(bool active) {
+    if (Banner != nullptr) {
+        Banner->SetActive(active);
+    }
+}
+
+void BannerProxy::CacheBanner() {
+    if (AdTime() > Time::time()) {
+        ShowBanner(_isCached);
+        return;
+    }
+    StartRoutine(GetBanner());
+}
+
+Routine BannerProxy::GetBanner() {
+    // An empty address fails at once like an unreachable host: a build without a host shows no banner.
+    HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, RequestLimits);
+    co_await request;
+    if (request.isNetworkError() || request.isHttpError() || request.text().empty()) {
+        ShowBanner(_isCached);
+        co_return;
+    }
+    JsonResult reply = Json::Parse(request.text());
+    if (!reply || !reply.value.isDictionary()) {
+        co_return;
+    }
+    // In this order: members read before a faulty one stay.
+    static constexpr const char* keys[] = {"name", "icon_url", "package_id"};
+    std::string* fields[] = {&_banner.Name, &_banner.IconUrl, &_banner.PackageId};
+    for (int i = 0; i < 3; ++i) {
+        const JsonValue* member = reply.value.Find(keys[i]);
+        if (member == nullptr || member->isNull()) {
+            co_return;
+        }
+        *fields[i] = member->ToString();
+    }
+    StartRoutine(SetBanner());
+}
+
+Routine BannerProxy::SetBanner() {
+    HttpRequest request = HttpRequest::GetTexture(_banner.IconUrl, RequestLimits);
+    co_await request;
+    if (request.isNetworkError() || request.isHttpError()) {
+        co_return;
+    }
+    if (Icon != nullptr) {
+        Icon->texture = request.TextureContent();
+    }
+    if (Name != nullptr) {
+        Name->text = ToUpper(_banner.Name);
+    }
+    ShowBanner(true);
+    _isCached = true;
+    AdTime() = Time::time() + Interval;
+}
+
+void BannerProxy::Open() {
+    Os::OpenStorePage(_banner.PackageId);
+    Analytics::CustomEvent("Banner", {{"game", _banner.Name}});
+}
+
+}  // namespace krovnik

@@ -1,0 +1,34 @@
+#include "social/SocialComponents.h"
+
+#include "flow/GDPR.h"
+#include "flow/loading.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "social/AdManager.h"
+#include "social/BannerProxy.h"
+#include "social/SocialManager.h"
+
+namespace krovnik {
+
+using platform::ComponentRegistry;
+using platform::Fields;
+
+void BannerProxy::Describe(Fields<BannerProxy>& f) {
+    f("Id", &BannerProxy::Id);
+    f("Interval", &BannerProxy::Interval);
+    f("Banner", &BannerProxy::Banner);
+    f("Icon", &BannerProxy::Icon);
+    f("Name", &BannerProxy::Name);
+}
+
+void RegisterSocialComponents() {
+    ComponentRegistry::Register<loading>("loading");
+    ComponentRegistry::Register<GDPR>("GDPR");
+    ComponentRegistry::Register<AdManager>("AdManager");
+    ComponentRegistry::Register<BannerProxy>("BannerProxy");
+    ComponentRegistry::Register<SocialManager>("SocialManager");
+}
+
+}  // namespace krovnik

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace krovnik {
+
+// Registers the start-up and consent components, the advert manager, the banner and the social buttons for
+// scene files. Safe to call more than once.
+void RegisterSocialComponents();
+
+}  // namespace krovnik
