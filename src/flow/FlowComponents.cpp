@@ -6,6 +6,8 @@
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
 #include "flow/LevelManager.h"
+#include "flow/LevelMap.h"
+#include "flow/LevelSet.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
 #include "platform/audio/AudioClip.h"
@@ -82,6 +84,8 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<Level>("Level");
     ComponentRegistry::Register<LevelButton>("LevelButton");
     ComponentRegistry::Register<LevelManager>("LevelManager");
+    ComponentRegistry::Register<LevelMap>("LevelMap");
+    ComponentRegistry::Register<LevelSet>("LevelSet");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
 }

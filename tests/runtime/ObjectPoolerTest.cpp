@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST_F(ObjectPoolerTest, LaterPoolerReplacesInstance) {
 TEST(ObjectPoolerSceneTest, SceneFileBuildsPoolsAndRefusesRepeatedNames) {
     TestWorld world;
     RegisterRuntimeComponents();
-    auto dir = std::filesystem::temp_directory_path() / "krovnik-runtime-pool-scene";
+    auto dir = std::filesystem::temp_directory_path() / ("krovnik-runtime-pool-scene-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);  // left by an earlier run, if any
     std::filesystem::create_directories(dir / "assets" / "prefabs");
     std::filesystem::create_directories(dir / "assets" / "scenes");

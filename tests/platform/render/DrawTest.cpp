@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
 
 TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
     MakeSprite("A", {0, 0, 0}, kRed);
-    auto file = std::filesystem::temp_directory_path() / "krovnik-render-test.png";
+    auto file = std::filesystem::temp_directory_path() / ("krovnik-render-test-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(RenderSystem::current()->SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);

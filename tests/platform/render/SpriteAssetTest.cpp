@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gmock/gmock.h>
@@ -22,7 +23,7 @@ namespace {
 class SpriteAssetTest : public ::testing::Test {
 protected:
     SpriteAssetTest() {
-        root = std::filesystem::temp_directory_path() / "krovnik-sprite-assets";
+        root = std::filesystem::temp_directory_path() / ("krovnik-" + std::to_string(getpid()) + "-sprite-assets");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "sprites");
         std::filesystem::create_directories(root / "materials");
