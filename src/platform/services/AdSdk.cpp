@@ -234,6 +234,10 @@ void AdSdk::Initialize(std::string_view appKey, int adTypes, bool consent) {
     s.keyOk = BuildSettings::IsAppKey(appKey);
     s.consent = consent;
     s.initialized = true;
+    // What was set up, never the key itself.
+    Log::Info(std::string("AdSdk: initialised; key ") + (s.keyOk ? "well-formed" : "missing or malformed") +
+              ", personalised adverts " + (consent ? "allowed" : "not allowed") + ", " +
+              std::to_string(s.disabledNetworks.size()) + " partner network(s) off");
     if ((adTypes & INTERSTITIAL) != INTERSTITIAL) {
         return;
     }
