@@ -16,7 +16,9 @@ namespace krovnik {
 
 using namespace platform;
 
-void LevelSet::Describe(Fields<LevelSet>& f) { f("Folder", &LevelSet::Folder); }
+void LevelSet::Describe(Fields<LevelSet>& f) {
+    f("Folder", &LevelSet::Folder);
+}
 
 void LevelSet::Awake() {
     std::filesystem::path dir;

@@ -52,7 +52,9 @@ T* FindComponent() {
     return found;
 }
 
-int CountActive(const char* tag) { return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()); }
+int CountActive(const char* tag) {
+    return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size());
+}
 
 Vector2 ToScreen(Vector3 world) {
     Vector3 s = Camera::main()->WorldToScreenPoint(world);
@@ -66,7 +68,9 @@ Vector3 BandsMiddle() {
 }
 
 // A tap well away from the buttons at the screen's edges.
-Vector2 FreeSpot() { return {Screen::width() * 0.5f, Screen::height() * 0.45f}; }
+Vector2 FreeSpot() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.45f};
+}
 
 // The stored settings of a simulation: a copy, so that nothing it writes reaches the player's own.
 void UseScratchSettings(Application& app) {
@@ -172,7 +176,13 @@ bool AutoPlayer::PlayLevel(int level) {
     while (GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost &&
            guard < maxFrames) {
         if (GameManager::CurrentGameState == GameState::Start) {
+            // The first tap brings the first bird; it must not land on a panel that is still fading out.
             Input::QueueMouseMove(FreeSpot());
+            Frames(1);
+            ++guard;
+            if (Input::IsPointerOverUi()) {
+                continue;
+            }
             Input::QueueMouseButton(0, true);
             Frames(1);
             Input::QueueMouseButton(0, false);
@@ -223,7 +233,8 @@ AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return outcomes[a] < outcomes[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return outcomes[a] < outcomes[b]; });
     if (!tapKind || outcomes[order[0]].pigsLeft == 0) {
         return shots[order[0]];
     }

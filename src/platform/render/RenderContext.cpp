@@ -22,18 +22,144 @@ void RenderContext::SetView(Vector2 center, float halfWidth, float halfHeight) {
     _scaleY = halfHeight > 0.0f ? height * 0.5f / halfHeight : 1.0f;
 }
 
+namespace {
+
+// Clips a convex polygon against one edge of the target (keep where sign * (coordinate - limit) <= 0),
+// interpolating texture coordinates and colours along the cut.
+int ClipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, bool useX, float limit, float sign) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& a = in[i];
+        const SDL_Vertex& b = in[(i + 1) % n];
+        float da = sign * ((useX ? a.position.x : a.position.y) - limit);
+        float db = sign * ((useX ? b.position.x : b.position.y) - limit);
+        if (da <= 0.0f) {
+            out[m++] = a;
+        }
+        if ((da <= 0.0f) != (db <= 0.0f)) {
+            float t = da / (da - db);
+            auto mix = [t](float p, float q) { return p + (q - p) * t; };
+            auto mixc = [t](Uint8 p, Uint8 q) {
+                return static_cast<Uint8>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
+            };
+            out[m++] = {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                        {mixc(a.color.r, b.color.r), mixc(a.color.g, b.color.g), mixc(a.color.b, b.color.b),
+                         mixc(a.color.a, b.color.a)},
+                        {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
 void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
                          const SDL_Color colors[4]) {
+    // SDL's software rasteriser overflows on large textured triangles (it crashes reading past the texture),
+    // so textured quads larger than a tile are drawn as a grid of smaller quads.
+    constexpr float kTile = 256.0f;
+    if (texture != nullptr) {
+        float spanX = 0.0f;
+        float spanY = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = i + 1; j < 4; ++j) {
+                spanX = std::max(spanX, std::fabs(corners[i].x - corners[j].x));
+                spanY = std::max(spanY, std::fabs(corners[i].y - corners[j].y));
+            }
+        }
+        int n = static_cast<int>(std::ceil(std::max(spanX, spanY) / kTile));
+        if (n > 1) {
+            n = std::min(n, 64);
+            // Bilinear over the quad: corners 0, 1, 2, 3 go round it.
+            auto at = [&](const SDL_FPoint* q, float s, float t) {
+                SDL_FPoint a{q[0].x + (q[1].x - q[0].x) * s, q[0].y + (q[1].y - q[0].y) * s};
+                SDL_FPoint b{q[3].x + (q[2].x - q[3].x) * s, q[3].y + (q[2].y - q[3].y) * s};
+                return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            };
+            const float step = 1.0f / static_cast<float>(n);
+            const float overlapS = spanX > 0.0f ? 0.6f / spanX : 0.0f;
+            const float overlapT = spanY > 0.0f ? 0.6f / spanY : 0.0f;
+            for (int iy = 0; iy < n; ++iy) {
+                for (int ix = 0; ix < n; ++ix) {
+                    // Inner pieces overlap by about a pixel: the rasteriser leaves hairline gaps between
+                    // triangles that only share an edge.
+                    float s0 = ix * step - (ix > 0 ? overlapS : 0.0f);
+                    float s1 = (ix + 1) * step + (ix + 1 < n ? overlapS : 0.0f);
+                    float t0 = iy * step - (iy > 0 ? overlapT : 0.0f);
+                    float t1 = (iy + 1) * step + (iy + 1 < n ? overlapT : 0.0f);
+                    SDL_FPoint c[4] = {at(corners, s0, t0), at(corners, s1, t0), at(corners, s1, t1),
+                                       at(corners, s0, t1)};
+                    SDL_FPoint u[4] = {at(uv, s0, t0), at(uv, s1, t0), at(uv, s1, t1), at(uv, s0, t1)};
+                    QuadPiece(texture, c, u, colors);
+                }
+            }
+            return;
+        }
+    }
+    QuadPiece(texture, corners, uv, colors);
+}
+
+void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                              const SDL_Color colors[4]) {
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    // The last pixel's far edge: SDL's rasteriser writes past the target for points on it.
+    const auto w = static_cast<float>(width) - 1.0f;
+    const auto h = static_cast<float>(height) - 1.0f;
+    if (maxX < 0.0f || maxY < 0.0f || minX > w || minY > h) {
+        return;  // off the target
+    }
+    // SDL's software rasteriser misbehaves (and can crash) on triangles that reach far outside the target,
+    // so quads that cross its edges are cut to it first.
+    SDL_Vertex a[8];
+    SDL_Vertex b[8];
+    int n = 4;
+    // Texture coordinates stay half a texel inside the texture: SDL's software rasteriser reads one texel
+    // past the edge at exactly 0 or 1.
+    float insetU = 0.0f;
+    float insetV = 0.0f;
+    if (texture != nullptr) {
+        int tw = 0;
+        int th = 0;
+        if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+            insetU = 0.5f / static_cast<float>(tw);
+            insetV = 0.5f / static_cast<float>(th);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint t = uv[i];
+        if (texture != nullptr) {
+            t.x = std::clamp(t.x, insetU, 1.0f - insetU);
+            t.y = std::clamp(t.y, insetV, 1.0f - insetV);
+        }
+        a[i] = {corners[i], colors[i], t};
+    }
+    if (minX < 0.0f || minY < 0.0f || maxX > w || maxY > h) {
+        n = ClipEdge(a, n, b, true, 0.0f, -1.0f);
+        n = ClipEdge(b, n, a, true, w, 1.0f);
+        n = ClipEdge(a, n, b, false, 0.0f, -1.0f);
+        n = ClipEdge(b, n, a, false, h, 1.0f);
+        if (n < 3) {
+            return;
+        }
+    }
     if (texture != _texture) {
         Flush();
         _texture = texture;
     }
     int base = static_cast<int>(_vertices.size());
-    for (int i = 0; i < 4; ++i) {
-        _vertices.push_back({corners[i], colors[i], uv[i]});
+    for (int i = 0; i < n; ++i) {
+        _vertices.push_back(a[i]);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) {
+    for (int i = 1; i + 1 < n; ++i) {
+        _indices.push_back(base);
         _indices.push_back(base + i);
+        _indices.push_back(base + i + 1);
     }
 }
 

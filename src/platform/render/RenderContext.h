@@ -46,6 +46,9 @@ public:
     static SDL_Color ToSdl(Color c);
 
 private:
+    // One quad that needs no splitting: cut to the target and batched.
+    void QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                   const SDL_Color colors[4]);
     Vector2 _center{};
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
