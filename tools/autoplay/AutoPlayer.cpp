@@ -102,8 +102,16 @@ AutoPlayer::AutoPlayer(Application& app, Options options) : _app(app), _options(
     }
 }
 
+namespace {
+// Thrown when --frames runs out, to leave the game exactly where it stands (for a screenshot).
+struct FrameLimitReached {};
+}  // namespace
+
 void AutoPlayer::Frames(int n) {
     for (int i = 0; i < n; ++i) {
+        if (!_simulating && _app.options().frames && _app.framesRun() >= *_app.options().frames) {
+            throw FrameLimitReached{};
+        }
         _app.Frame(kFrame);
     }
 }
@@ -119,6 +127,14 @@ bool AutoPlayer::WaitFor(int maxFrames, const std::function<bool()>& done) {
 }
 
 int AutoPlayer::Run() {
+    try {
+        return PlayAll();
+    } catch (const FrameLimitReached&) {
+        return 0;
+    }
+}
+
+int AutoPlayer::PlayAll() {
     if (!SceneManager::LoadSceneNow("Game")) {
         return 2;
     }
@@ -290,6 +306,7 @@ std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& s
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
+            _simulating = true;
             // The copy must not touch the parent's web requests or stored settings.
             _app.engine().RemoveSystem(&Http::FrameSystem());
             UseScratchSettings(_app);

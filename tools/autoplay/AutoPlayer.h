@@ -39,9 +39,11 @@ public:
 
     AutoPlayer(platform::Application& app, Options options);
     // Plays and prints one line per level; the exit status (0 all won, 1 a level lost, 2 a level missing).
+    // With the application's frame limit it stops where the game stands when the limit is reached.
     int Run();
 
 private:
+    int PlayAll();
     // Plays one level from its opening; returns whether it was won.
     bool PlayLevel(int level);
     void Frames(int n);
@@ -54,6 +56,7 @@ private:
 
     platform::Application& _app;
     Options _options;
+    bool _simulating = false;  // in a forked copy: no frame limit, no output
 };
 
 }  // namespace krovnik
