@@ -3,10 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "BannerService.h"
+#include "platform/content/Content.h"
+#include "platform/content/Prefab.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
+#include "platform/services/Http.h"
+#include "platform/services/PlayerPrefs.h"
 #include "platform/services/RecordingOs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "social/BannerProxy.h"
+#include "social/SocialComponents.h"
 #include "social/SocialManager.h"
 #include "support/TestWorld.h"
 
@@ -55,6 +68,59 @@ TEST(SocialManagerTest, ButtonsHandTheExactTextsAndLinksToTheSystem) {
         }
     }
     BuildSettings::SetCurrent({});
+}
+
+// The start view's banner and buttons as the game scene places them, against the stand-in banner service.
+TEST(SocialManagerTest, StartViewPrefabWiresBannerAndButtons) {
+    tools::BannerService service(tools::BannerServiceConfig{});
+    std::string error;
+    ASSERT_GT(service.Start(0, error), 0) << error;
+    BuildSettings s;
+    s.WebHost = service.BaseUrl();
+    BuildSettings::SetCurrent(s);
+    RegisterSocialComponents();
+    test::TestWorld world;
+    RecordingOs os;
+    GameObject* canvas = world.Create("UI");
+    canvas->AddComponent<Canvas>();
+    std::shared_ptr<Prefab> prefab = Content::LoadPrefab("prefabs/social/StartViewSocial");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* view = prefab->Instantiate(&canvas->transform());
+    world.Step();
+    for (int i = 0; i < 2000 && Scheduler::runningRoutines() > 0; ++i) {
+        world.Step();
+        Http::Wait(5);
+    }
+    GameObject* banner = GameObject::Find("/UI/StartViewSocial/Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_EQ(GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>()->text, "PIG RUSH");
+    EXPECT_EQ(view->GetComponent<BannerProxy>()->Icon->texture->width(), 64);
+
+    // 1280x720: the banner bottom-left, the four buttons bottom-right.
+    struct Case {
+        Vector2 at;
+        Kind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{267, 80}, Kind::OpenAddress, std::string(Os::kStorePagePrefix) + "com.krovnik.pigrush"},
+        {{933, 80}, Kind::ShareSheet, SocialManager::ShareText()},
+        {{1027, 80}, Kind::RatingPrompt, ""},
+        {{1120, 80}, Kind::OpenAddress, "instagram://user?username=" + s.InstagramUserName},
+        {{1213, 80}, Kind::OpenAddress, "fb://page/" + s.FacebookPageId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        os.records.clear();
+        Input::PlayScript(InputScript().Tap(0, c.at));
+        world.Step(3);
+        ASSERT_EQ(os.records.size(), 1u);
+        EXPECT_EQ(os.records[0].kind, c.kind);
+        EXPECT_EQ(os.records[0].text, c.text);
+    }
+    BuildSettings::SetCurrent({});
+    PlayerPrefs::Close();
 }
 
 }  // namespace
