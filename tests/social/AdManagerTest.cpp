@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/FlowRig.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -66,12 +67,12 @@ struct AdManagerTest : ::testing::Test {
     }
 };
 
-TEST_F(AdManagerTest, FinishedLevelShowsTheAdvertSilentlyUntilItIsClosed) {
+TEST_F(AdManagerTest, ShownAdvertSilencesTheGameUntilClosedAndEveryRequestAsksAfresh) {
     test::WriteCreative(creatives, "a", "https://a.example/");
     test::WriteCreative(creatives, "b", "https://b.example/");
     StartManager();
     AudioListener::SetVolume(0.5f);
-    // What the game controller asks at the end of a level, and a second request a second later.
+    // Two requests: now, and a second later.
     AdManager::Instance->ShowInterstitial(0);
     AdManager::Instance->ShowInterstitial(1.0f);
     world->Step(2);
@@ -127,6 +128,39 @@ TEST_F(AdManagerTest, SdkGetsTheStoredConsentAndTheBuildSettings) {
     EXPECT_THAT(AdSdk::disabledNetworks(), ElementsAre("pigeonpost-test"));
     EXPECT_FALSE(AdSdk::locationPermissionCheck());
     EXPECT_FALSE(AdSdk::writeExternalStoragePermissionCheck());
+}
+
+// The game controller asks for an advert at the end of every level, won or lost.
+TEST(AdManagerGameTest, EveryFinishedLevelShowsAReadyAdvert) {
+    ScratchDir creatives{"level-adverts"};
+    test::WriteCreative(creatives.path, "a", "https://a.example/");
+    BuildSettings s;
+    s.AppKey = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    BuildSettings::SetCurrent(s);
+    test::GameRig rig;
+    AdSdk::SetCreativeFolder(creatives.path);
+    rig.world.Create("Adverts", rig.scene)->AddComponent<AdManager>();
+    rig.world.Step(3);
+    int impressions = 0;
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        rig.controller->Play(1);
+        rig.levels->SelectLevel(3, "3");
+        rig.levels->PlayLevel();
+        rig.world.Step();
+        EXPECT_FALSE(AdSdk::isShowing());
+        won ? rig.controller->Win() : rig.controller->Lose();
+        rig.world.Step(2);
+        ASSERT_TRUE(AdSdk::isShowing());
+        EXPECT_EQ(AudioListener::volume(), 0.0f);
+        EXPECT_EQ(AdManagerTest::AdsEvents(), std::vector<std::string>(++impressions, "Impressions"));
+        AdSdk::Close();
+        EXPECT_EQ(AudioListener::volume(), 1.0f);
+        rig.world.Step(2);
+        rig.controller->RetryLevel();
+        rig.controller->LeaveLevel();
+    }
+    BuildSettings::SetCurrent({});
 }
 
 }  // namespace
