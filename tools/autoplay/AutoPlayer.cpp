@@ -109,10 +109,10 @@ struct FrameLimitReached {};
 
 void AutoPlayer::Frames(int n) {
     for (int i = 0; i < n; ++i) {
+        _app.Frame(kFrame);
         if (!_simulating && _app.options().frames && _app.framesRun() >= *_app.options().frames) {
             throw FrameLimitReached{};
         }
-        _app.Frame(kFrame);
     }
 }
 
