@@ -18,9 +18,13 @@ namespace krovnik {
 
 using namespace platform;
 
-SlingShot::SlingShot() { Bind("OnBirdMoved", &SlingShot::OnBirdMoved); }
+SlingShot::SlingShot() {
+    Bind("OnBirdMoved", &SlingShot::OnBirdMoved);
+}
 
-void SlingShot::Awake() { Instance = this; }
+void SlingShot::Awake() {
+    Instance = this;
+}
 
 void SlingShot::Start() {
     for (LineRenderer* l : {SlingshotLineRenderer1, SlingshotLineRenderer2, TrajectoryLineRenderer}) {
@@ -71,6 +75,8 @@ void SlingShot::Update() {
                 if (Vector3::Distance(p, _slingshotMiddleVector) > MaxPull) {
                     p = _slingshotMiddleVector + (p - _slingshotMiddleVector).normalized() * MaxPull;
                 }
+                // A press during the return takes the bird back from its tween.
+                Tween::Stop(*bird);
                 bird->transform().SetPosition(p);
                 DisplayTrajectoryLineRenderer2(Vector3::Distance(_slingshotMiddleVector, bird->transform().position()));
                 break;
@@ -85,7 +91,8 @@ void SlingShot::Update() {
                 SlingshotState = krovnik::SlingshotState::BirdFlying;
                 ThrowBird(d);
                 CameraController::Instance->SetPosition();
-            } else {
+            } else if (!Tween::IsMoving(*bird)) {
+                // Started once: restarted every frame, a tween that first advances a frame later never moves.
                 Tween::MoveTo(*bird, BirdWaitPosition->position(), d / 10.0f, Ease::EaseOutExpo, &gameObject(),
                               "OnBirdMoved");
             }
@@ -104,7 +111,9 @@ void SlingShot::InitializeBird() {
     bird->GetComponent<CircleCollider2D>()->SetRadius(bird->GetComponent<Bird>()->BirdColliderRadiusBig);
 }
 
-void SlingShot::OnBirdMoved() { InitializeBird(); }
+void SlingShot::OnBirdMoved() {
+    InitializeBird();
+}
 
 void SlingShot::ThrowBird(float distance) {
     GameObject* bird = _birdToThrow.get();
@@ -130,7 +139,9 @@ void SlingShot::SetSlingshotLineRenderersActive(bool active) {
     SlingshotLineRenderer2->SetEnabled(active);
 }
 
-void SlingShot::SetTrajectoryLineRenderesActive(bool active) { TrajectoryLineRenderer->SetEnabled(active); }
+void SlingShot::SetTrajectoryLineRenderesActive(bool active) {
+    TrajectoryLineRenderer->SetEnabled(active);
+}
 
 void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
     SetTrajectoryLineRenderesActive(true);
