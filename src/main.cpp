@@ -8,6 +8,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
+#include "runtime/VisibleColliders.h"
 
 using namespace krovnik::platform;
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
     std::string bannerHost;
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
+    bool showColliders = false;
+    cli.add_flag("--show-colliders", showColliders, "outline every collider");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     try {
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
         options.scene = "Game";
     }
     Application app(options);
+    if (showColliders) {
+        krovnik::VisibleColliders::ShowAlways();
+    }
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
         if (*levelOpt) {

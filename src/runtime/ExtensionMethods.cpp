@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/render/ScreenFit.h"
 #include "runtime/Utilities.h"
 
 namespace krovnik::ExtensionMethods {
@@ -119,6 +120,18 @@ std::string ToString(const Decimal& value, bool compactFormat, bool checkInfinit
         return "Infinity";
     }
     return compactFormat ? value.ToString(Utilities::NumberCommaFormat) : value.ToString();
+}
+
+void FitSpriteToScreen(platform::GameObject& go, float fitToScreenWidth, float fitToScreenHeight) {
+    platform::ScreenFit::FitSpriteToScreen(go, fitToScreenWidth, fitToScreenHeight);
+}
+
+void FitRotationScaleToScreen(platform::GameObject& go, float offset) {
+    platform::ScreenFit::FitRotationScaleToScreen(go, offset);
+}
+
+bool IsVisibleFrom(const platform::Renderer& renderer, const platform::Camera& camera) {
+    return platform::ScreenFit::IsVisibleFrom(renderer, camera);
 }
 
 }  // namespace krovnik::ExtensionMethods

@@ -10,6 +10,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "runtime/Decimal.h"
 
 // Helpers that read as methods of lists, components and numbers. A namespace rather than a class, so that
@@ -83,6 +85,15 @@ T* GetOrAddComponent(const platform::Component& child) {
     }
     return obj.AddComponent<T>();
 }
+
+// Scale (1, 1, 1), then a non-zero fitToScreenWidth sets x to the main camera's view width ÷ the sprite's
+// width ÷ that value, and a non-zero fitToScreenHeight sets y likewise; either sets z to 0. Nothing happens
+// without a sprite renderer.
+void FitSpriteToScreen(platform::GameObject& go, float fitToScreenWidth, float fitToScreenHeight);
+// Scale (d + offset, d + offset, 1), d the diagonal of the main camera's view at its near plane.
+void FitRotationScaleToScreen(platform::GameObject& go, float offset);
+// Whether the renderer's world bounds lie inside or cross the camera's view volume.
+bool IsVisibleFrom(const platform::Renderer& renderer, const platform::Camera& camera);
 
 // "Infinity" for Decimal::MaxValue when checkInfinity; else "N0" when compactFormat, else the general form.
 std::string ToString(const Decimal& value, bool compactFormat, bool checkInfinity);

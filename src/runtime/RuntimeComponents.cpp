@@ -2,6 +2,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "runtime/ObjectPooler.h"
+#include "runtime/VisibleColliders.h"
 
 namespace krovnik {
 
@@ -9,6 +10,7 @@ using platform::ComponentRegistry;
 
 void RegisterRuntimeComponents() {
     ComponentRegistry::Register<ObjectPooler>("ObjectPooler");
+    ComponentRegistry::Register<VisibleColliders>("VisibleColliders");
 }
 
 }  // namespace krovnik

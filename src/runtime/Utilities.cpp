@@ -87,4 +87,13 @@ void MergeUInt(std::uint32_t lowBits, std::uint32_t highBits, std::uint64_t& val
     value = (static_cast<std::uint64_t>(highBits) << 32) | lowBits;
 }
 
+void AddEventTrigger(platform::EventTrigger& eventTrigger, std::function<void()> action,
+                     platform::EventTriggerType triggerType) {
+    eventTrigger.AddTrigger(triggerType, std::move(action));
+}
+
+void RemoveAllEventTrigger(platform::EventTrigger& eventTrigger) {
+    eventTrigger.RemoveAllTriggers();
+}
+
 }  // namespace krovnik::Utilities

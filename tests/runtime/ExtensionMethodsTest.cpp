@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "runtime/ExtensionMethods.h"
 #include "support/TestWorld.h"
 
@@ -153,6 +155,72 @@ TEST(ExtensionMethodsTest, DecimalToStringModes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtensionMethods::ToString(c.value, c.compact, c.checkInfinity), c.expected) << c.expected;
+    }
+}
+
+// A 2 x 1 unit sprite under a main camera that shows 10 units high (17.78 wide on the 1280 x 720 screen).
+class ScreenFitTest : public ::testing::Test {
+protected:
+    ScreenFitTest() {
+        GameObject* cam = world.Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({3, 1, -10});
+        camera = cam->AddComponent<Camera>();
+        camera->orthographicSize = 5;
+        sprite = world.Create("Sky");
+        sprite->transform().SetPosition({3, 1, 0});
+        renderer = sprite->AddComponent<SpriteRenderer>();
+        renderer->sprite = Sprite::Create(Texture::Solid(200, 100, {10, 20, 30, 255}));
+    }
+    TestWorld world;
+    Camera* camera = nullptr;
+    GameObject* sprite = nullptr;
+    SpriteRenderer* renderer = nullptr;
+};
+
+TEST_F(ScreenFitTest, FitSpriteToScreenWithNeitherValueOnlyResetsTheScale) {
+    Transform& t = sprite->transform();
+    t.SetLocalScale({4, 5, 6});
+    t.SetLocalEulerAngles({0, 0, 30});
+    ExtensionMethods::FitSpriteToScreen(*sprite, 0, 0);
+    EXPECT_EQ(t.localScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(t.localPosition(), (Vector3{3, 1, 0}));
+    EXPECT_NEAR(t.localEulerAngles().z, 30.0f, 1e-3f);
+}
+
+TEST_F(ScreenFitTest, SpriteFittedWithOneSpansTheView) {
+    const float viewWidth = camera->ViewportToWorldPoint({1, 0, 0}).x - camera->ViewportToWorldPoint({0, 0, 0}).x;
+    ExtensionMethods::FitSpriteToScreen(*sprite, 1, 1);
+    EXPECT_NEAR(renderer->bounds().size().x, viewWidth, 1e-3f);
+    EXPECT_NEAR(renderer->bounds().size().y, 10.0f, 1e-3f);
+    EXPECT_EQ(sprite->transform().localScale().z, 0.0f);
+
+    ExtensionMethods::FitSpriteToScreen(*sprite, 2, 0);  // half as wide, height back to the sprite's own
+    EXPECT_NEAR(renderer->bounds().size().x, viewWidth / 2, 1e-3f);
+    EXPECT_NEAR(renderer->bounds().size().y, 1.0f, 1e-3f);
+}
+
+TEST_F(ScreenFitTest, FitRotationScaleToScreenCoversTheViewAtAnyTurn) {
+    ExtensionMethods::FitRotationScaleToScreen(*sprite, 0.5f);
+    const float diagonal =
+        Vector3::Distance(camera->ViewportToWorldPoint({0, 0, 0.3f}), camera->ViewportToWorldPoint({1, 1, 0.3f}));
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{diagonal + 0.5f, diagonal + 0.5f, 1}));
+}
+
+TEST_F(ScreenFitTest, IsVisibleFromTellsWhetherTheBoundsReachIntoTheView) {
+    struct Case {
+        Vector3 position;
+        bool visible;
+    };
+    // The view spans x from -5.89 to 11.89 and y from -4 to 6; the sprite reaches 1 to each side, 0.5 up and down.
+    const Case cases[] = {
+        {{3, 1, 0}, true},     {{12.5f, 1, 0}, true},  {{13.5f, 1, 0}, false},
+        {{3, -4.4f, 0}, true}, {{3, -4.6f, 0}, false}, {{-7.5f, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        sprite->transform().SetPosition(c.position);
+        EXPECT_EQ(ExtensionMethods::IsVisibleFrom(*renderer, *camera), c.visible)
+            << c.position.x << ", " << c.position.y;
     }
 }
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "runtime/Utilities.h"
+#include "support/TestWorld.h"
 
 using namespace krovnik;
 using krovnik::platform::Color;
@@ -69,6 +71,36 @@ TEST(UtilitiesTest, SplitAndMergeAreInverses) {
         Utilities::MergeUInt(lo, hi, back);
         EXPECT_EQ(back, v);
     }
+}
+
+TEST(UtilitiesTest, AddEventTriggerAppendsAndRemoveAllEventTriggerEmpties) {
+    using krovnik::platform::EventTrigger;
+    using krovnik::platform::EventTriggerType;
+    krovnik::test::TestWorld world;
+    auto* trigger = world.Create("Button")->AddComponent<EventTrigger>();
+    std::vector<int> calls;
+    Utilities::AddEventTrigger(
+        *trigger, [&] { calls.push_back(1); }, EventTriggerType::PointerDown);
+    Utilities::AddEventTrigger(
+        *trigger, [&] { calls.push_back(2); }, EventTriggerType::PointerDown);
+    Utilities::AddEventTrigger(
+        *trigger, [&] { calls.push_back(3); }, EventTriggerType::Drag);
+
+    ASSERT_EQ(trigger->triggers.size(), 3u);
+    const EventTriggerType kinds[] = {EventTriggerType::PointerDown, EventTriggerType::PointerDown,
+                                      EventTriggerType::Drag};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(trigger->triggers[i].eventID, kinds[i]);
+    }
+    trigger->OnPointerEvent(EventTriggerType::PointerDown, {});
+    trigger->OnPointerEvent(EventTriggerType::Drag, {});
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+
+    Utilities::RemoveAllEventTrigger(*trigger);
+    EXPECT_TRUE(trigger->triggers.empty());
+    calls.clear();
+    trigger->OnPointerEvent(EventTriggerType::PointerDown, {});
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

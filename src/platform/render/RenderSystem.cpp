@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Debug.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -144,6 +145,7 @@ void RenderSystem::HandleEvent(const SDL_Event& e) {
 }
 
 void RenderSystem::BeginFrame() {
+    Debug::BeginFrame();
     if (_window == nullptr) {
         return;
     }
@@ -214,6 +216,7 @@ void RenderSystem::Render() {
             r->Render(_context);
         }
         _context.Flush();
+        Debug::Render(_context);
     }
     if (_overlay) {
         _overlay(_context);
