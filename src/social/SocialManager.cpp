@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/Os.h"
+#include "platform/services/OsOverlay.h"
 
 namespace krovnik {
 
@@ -14,6 +15,10 @@ SocialManager::SocialManager() {
     Bind("OpenRate", &SocialManager::OpenRate);
     Bind("OpenInstagram", &SocialManager::OpenInstagram);
     Bind("OpenFacebook", &SocialManager::OpenFacebook);
+}
+
+void SocialManager::Awake() {
+    OsOverlay::InstallIfNone();
 }
 
 std::string SocialManager::ShareText() {

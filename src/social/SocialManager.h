@@ -17,6 +17,10 @@ public:
     void OpenRate();
     void OpenInstagram();
     void OpenFacebook();
+
+protected:
+    // The desktop shows the share sheet and the rating prompt in the game.
+    void Awake() override;
 };
 
 }  // namespace krovnik

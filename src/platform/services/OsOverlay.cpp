@@ -1,0 +1,117 @@
+#include "platform/services/OsOverlay.h"
+
+#include <SDL.h>
+
+#include "platform/content/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace krovnik::platform {
+
+namespace {
+
+std::shared_ptr<Sprite> TrySprite(std::string_view name) {
+    try {
+        return Assets::Load<Sprite>(name);
+    } catch (const std::exception&) {
+        return nullptr;  // plain rectangles still work
+    }
+}
+
+RectTransform& Place(GameObject& go, Vector2 size, Vector2 at) {
+    auto* rt = go.GetComponent<RectTransform>();
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(at);
+    return *rt;
+}
+
+Text* AddText(GameObject& parent, const char* name, const std::string& s, int size, Color color, Vector2 box,
+              Vector2 at) {
+    GameObject* go = GameObject::Create(name, &parent.transform());
+    auto* t = go->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = color;
+    t->raycastTarget = false;
+    Place(*go, box, at);
+    return t;
+}
+
+}  // namespace
+
+OsOverlay& OsOverlay::InstallIfNone() {
+    static OsOverlay overlay;
+    if (Os::presenter() == nullptr) {
+        Os::SetPresenter(&overlay);
+    }
+    return overlay;
+}
+
+void OsOverlay::PresentShareSheet(const ShareSheet& sheet) {
+    std::string body = sheet.text;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        body += "\n\n(copied to the clipboard)";
+    }
+    Show("Share", body, "Close");
+    _onComplete = sheet.onComplete;
+}
+
+void OsOverlay::PresentRatingPrompt() {
+    Show("Enjoying Krovnik?", "Thank you for playing!\nA rating in the store helps us a lot.", "Not now");
+}
+
+std::string OsOverlay::title() const {
+    return _view && _title ? _title->text : std::string{};
+}
+
+std::string OsOverlay::text() const {
+    return _view && _body ? _body->text : std::string{};
+}
+
+void OsOverlay::Close() {
+    if (GameObject* view = _view.get()) {
+        Object::Destroy(view);
+    }
+    _view = nullptr;
+    std::function<void(bool)> done = std::move(_onComplete);
+    _onComplete = nullptr;
+    if (done) {
+        done(false);
+    }
+}
+
+void OsOverlay::Show(const std::string& title, const std::string& body, const std::string& closeLabel) {
+    Close();
+    GameObject* root = GameObject::Create("[OsOverlay]");
+    SceneManager::DontDestroyOnLoad(root);
+    root->AddComponent<Canvas>()->sortingOrder = 31000;  // over the game, under an advert
+
+    GameObject* shade = GameObject::Create("Shade", &root->transform());
+    shade->AddComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.6f};
+    auto* rt = shade->GetComponent<RectTransform>();
+    rt->anchorMin = {0.0f, 0.0f};
+    rt->anchorMax = {1.0f, 1.0f};
+    Place(*shade, {0.0f, 0.0f}, {0.0f, 0.0f});
+
+    GameObject* panel = GameObject::Create("Panel", &root->transform());
+    panel->AddComponent<Image>()->sprite = TrySprite("sprites/ui/panel_confirm");
+    Place(*panel, {960.0f, 600.0f}, {0.0f, 0.0f});
+    _title = AddText(*panel, "Title", title, 50, Color::white(), {860.0f, 90.0f}, {0.0f, 240.0f});
+    _body = AddText(*panel, "Body", body, 36, Color{0.11f, 0.11f, 0.13f, 1.0f}, {840.0f, 300.0f}, {0.0f, 30.0f});
+
+    GameObject* close = GameObject::Create("Close", &panel->transform());
+    close->AddComponent<Image>()->sprite = TrySprite("sprites/ui/button_wide_green");
+    Place(*close, {380.0f, 114.0f}, {0.0f, -210.0f});
+    close->AddComponent<Button>()->onClick.AddListener([this] { Close(); });
+    AddText(*close, "Label", closeLabel, 42, Color::white(), {340.0f, 100.0f}, {0.0f, 4.0f});
+    _view = root;
+}
+
+}  // namespace krovnik::platform
