@@ -3,6 +3,7 @@
 
 #include "AutoPlayer.h"
 #include "GameSetup.h"
+#include "SessionFiles.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--show-colliders", showColliders, "outline every collider");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
+    krovnik::SessionFiles session;
+    session.AddOptions(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -63,7 +66,13 @@ int main(int argc, char** argv) {
     if (*levelOpt || autoplay) {
         options.scene = "Game";
     }
+    if (int status = session.Prepare(options, autoplay || *levelOpt); status != 0) {
+        return status;
+    }
     Application app(options);
+    if (int status = session.Start(app); status != 0) {
+        return status;
+    }
     if (showColliders) {
         krovnik::VisibleColliders::ShowAlways();
     }
@@ -76,10 +85,10 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !app.render().SaveScreenshot(options.screenshot)) {
             return 2;
         }
-        return status;
+        return session.Finish(status);
     }
     if (*levelOpt) {
-        krovnik::OpenLevelAtOnce(level);
+        krovnik::SessionFiles::OpenLevel(app, level);
     }
-    return app.Run();
+    return session.Finish(app.Run());
 }

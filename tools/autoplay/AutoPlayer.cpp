@@ -12,6 +12,7 @@
 #include <thread>
 #include <tuple>
 
+#include "GameCommands.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -97,6 +98,10 @@ bool AutoPlayer::Outcome::operator<(const Outcome& o) const {
 }
 
 AutoPlayer::AutoPlayer(Application& app, Options options) : _app(app), _options(options) {
+    // Its way through the menus goes through commands, so that a recording keeps it.
+    if (!_app.commandHandler()) {
+        GameCommands::Install(_app);
+    }
     if (_options.jobs <= 0) {
         _options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
@@ -158,20 +163,20 @@ int AutoPlayer::PlayAll() {
         // Through the menus as a player goes: the episode's map, the level's button, the confirmation panel.
         int e = (n - 1) / LevelManager::EpisodeLevels + 1;
         if (!first) {
-            GameController::Instance->NextLevel();
+            _app.RunCommand("next-level");
         }
         if (e != episode) {
             if (!first) {
-                GameController::Instance->ActivateLevels(false);
+                _app.RunCommand("hide-levels");
             }
-            GameController::Instance->Play(e);
+            _app.RunCommand("play-episode " + std::to_string(e));
             episode = e;
         }
         first = false;
         Frames(1);
         try {
-            LevelManager::Instance->SelectLevel(n, std::to_string(n));
-            LevelManager::Instance->PlayLevel();
+            _app.RunCommand("select-level " + std::to_string(n));
+            _app.RunCommand("play-level");
         } catch (const std::exception& ex) {
             std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", n, ex.what());
             return 2;

@@ -27,6 +27,7 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     std::uint64_t seed = _options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
+    _options.seed = seed;
     // The window comes first: its events reach the input layer before input is sampled.
     _render = std::make_unique<RenderSystem>(_options.headless);
     _render->onQuit = [] { Application::Quit(); };
@@ -70,12 +71,30 @@ void Application::Quit() {
     }
 }
 
+void Application::RunCommand(std::string_view command) {
+    if (_frameHook != nullptr) {
+        _frameHook->OnCommand(command);
+    }
+    if (!_commandHandler) {
+        Log::Error("No command handler for '" + std::string(command) + "'");
+        return;
+    }
+    _commandHandler(command);
+}
+
 void Application::Frame(float dt) {
+    if (_frameHook != nullptr) {
+        dt = _frameHook->BeginFrame(dt);
+    }
+    _frameTime = dt;
     _engine.Frame(dt);
     if (!_options.headless) {
         _engine.Draw();
     }
     ++_framesRun;
+    if (_frameHook != nullptr) {
+        _frameHook->EndFrame();
+    }
 }
 
 int Application::Run() {
@@ -83,7 +102,8 @@ int Application::Run() {
         return 2;
     }
     auto last = std::chrono::steady_clock::now();
-    while (!_quitRequested && !(_options.frames && _framesRun >= *_options.frames)) {
+    while (!_quitRequested && !(_options.frames && _framesRun >= *_options.frames) &&
+           !(_frameHook != nullptr && _frameHook->finished())) {
         float dt = kHeadlessFrameTime;
         if (!_options.headless) {
             auto now = std::chrono::steady_clock::now();
@@ -91,7 +111,10 @@ int Application::Run() {
             last = now;
         }
         Frame(dt);
-        if (!_options.headless && s_targetFrameRate > 0) {
+        if (!_options.headless && _frameHook != nullptr && _frameHook->replaying()) {
+            // A replay in a window runs at the pace it was recorded at.
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(_frameTime));
+        } else if (!_options.headless && s_targetFrameRate > 0) {
             std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s_targetFrameRate));
         }
     }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 
@@ -16,10 +18,25 @@ class InputSystem;
 class PhysicsWorld;
 class AudioSystem;
 
+// Sees every frame of the loop: the session recorder, or a replay that supplies the frames.
+class FrameHook {
+public:
+    virtual ~FrameHook() = default;
+    // Before the frame: returns the delta time that the frame runs with.
+    virtual float BeginFrame(float dt) = 0;
+    // After the frame, drawing included.
+    virtual void EndFrame() {}
+    // A replay paces a window by its recorded frame times, and ends the loop when it has run out.
+    virtual bool replaying() const { return false; }
+    virtual bool finished() const { return false; }
+    // Application::RunCommand is about to run `command`.
+    virtual void OnCommand(std::string_view /*command*/) {}
+};
+
 struct AppOptions {
     bool headless = false;
     std::optional<std::int64_t> frames;  // stop after this many frames
-    std::optional<std::uint64_t> seed;   // default: from the clock
+    std::optional<std::uint64_t> seed;   // default: from the clock (then set to the one drawn)
     std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/krovnik
     std::string scene;                   // first scene
     std::filesystem::path screenshot;    // write the last frame there as a PNG
@@ -50,6 +67,18 @@ public:
     // Ends the loop after the current frame.
     static void Quit();
     std::int64_t framesRun() const { return _framesRun; }
+    // One hook at a time; the caller keeps it alive while it is set.
+    void SetFrameHook(FrameHook* hook) { _frameHook = hook; }
+    FrameHook* frameHook() const { return _frameHook; }
+
+    // Game operations run between frames that do not come from input (the automatic player's way through the
+    // menus, --level): RunCommand tells the frame hook (a recording keeps it) and runs it through the handler,
+    // which throws std::exception for a command it cannot carry out. Without a handler it logs an error.
+    using CommandHandler = std::function<void(std::string_view command)>;
+    void SetCommandHandler(CommandHandler handler) { _commandHandler = std::move(handler); }
+    const CommandHandler& commandHandler() const { return _commandHandler; }
+    void RunCommand(std::string_view command);
+
     // Frames per second that a windowed run aims at (default 60); 0 or less: as fast as it can.
     static int targetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
@@ -70,6 +99,9 @@ private:
     Engine _engine;
     std::int64_t _framesRun = 0;
     bool _quitRequested = false;
+    FrameHook* _frameHook = nullptr;
+    CommandHandler _commandHandler;
+    float _frameTime = 0.0f;  // of the last frame run
 };
 
 }  // namespace krovnik::platform

@@ -18,15 +18,8 @@ namespace {
 constexpr int kButtons = 3;
 constexpr float kScrollPerNotch = 0.1f;
 
-enum class Kind { ButtonDown, ButtonUp, Move, Scroll, Finger, ReleaseAll };
-
-struct RawEvent {
-    Kind kind;
-    std::int64_t id;
-    TouchPhase phase;
-    Vector2 position;
-    float amount;
-};
+using Kind = InputEvent::Kind;
+using RawEvent = InputEvent;
 
 struct Finger {
     std::int64_t source;
@@ -48,6 +41,7 @@ struct State {
     std::function<bool()> overUi;
     std::optional<InputScript> script;
     int scriptFrame = 0;
+    std::function<void(std::vector<RawEvent>&)> sampleHook;
 };
 
 State& S() {
@@ -164,7 +158,7 @@ void Apply(const RawEvent& e) {
     }
 }
 
-void Queue(RawEvent e) {
+void Push(RawEvent e) {
     S().queue.push_back(e);
 }
 
@@ -247,26 +241,37 @@ void Input::SetPointerOverUiQuery(std::function<bool()> query) {
 
 void Input::QueueMouseButton(int button, bool down) {
     if (ValidButton(button)) {
-        Queue({down ? Kind::ButtonDown : Kind::ButtonUp, button, TouchPhase::Began, {}, 0.0f});
+        Push({down ? Kind::ButtonDown : Kind::ButtonUp, button, TouchPhase::Began, {}, 0.0f});
     }
 }
 
 void Input::QueueMouseMove(Vector2 position) {
-    Queue({Kind::Move, 0, TouchPhase::Began, position, 0.0f});
+    Push({Kind::Move, 0, TouchPhase::Began, position, 0.0f});
 }
 
 void Input::QueueScroll(float notches) {
-    Queue({Kind::Scroll, 0, TouchPhase::Began, {}, notches});
+    Push({Kind::Scroll, 0, TouchPhase::Began, {}, notches});
 }
 
 void Input::QueueTouch(std::int64_t finger, TouchPhase phase, Vector2 position) {
     if (phase != TouchPhase::Stationary) {
-        Queue({Kind::Finger, finger, phase, position, 0.0f});
+        Push({Kind::Finger, finger, phase, position, 0.0f});
     }
 }
 
 void Input::QueueReleaseAll() {
-    Queue({Kind::ReleaseAll, 0, TouchPhase::Began, {}, 0.0f});
+    Push({Kind::ReleaseAll, 0, TouchPhase::Began, {}, 0.0f});
+}
+
+void Input::Queue(const InputEvent& event) {
+    bool button = event.kind == Kind::ButtonDown || event.kind == Kind::ButtonUp;
+    if (!button || (event.id >= 0 && event.id < kButtons)) {
+        Push(event);
+    }
+}
+
+void Input::SetSampleHook(std::function<void(std::vector<InputEvent>& queued)> hook) {
+    S().sampleHook = std::move(hook);
 }
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
@@ -328,6 +333,9 @@ void Input::Sample() {
     State& s = S();
     if (s.script) {
         s.script->Emit(s.scriptFrame++);
+    }
+    if (s.sampleHook) {
+        s.sampleHook(s.queue);
     }
     std::erase_if(s.fingers, [](const Finger& f) {
         return f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Vector.h"
 
@@ -21,6 +22,17 @@ struct Touch {
     // Movement since the previous frame.
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Canceled;
+};
+
+// One raw input event as queued for the next frame; recordings store these. `id` is the button (0 left, 1 right,
+// 2 middle) or the finger's source number; `amount` the scroll notches.
+struct InputEvent {
+    enum class Kind { ButtonDown, ButtonUp, Move, Scroll, Finger, ReleaseAll };
+    Kind kind = Kind::Move;
+    std::int64_t id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;
+    float amount = 0.0f;
 };
 
 // What the player does with pointer, fingers and wheel, as seen in this frame.
@@ -59,6 +71,12 @@ public:
     static void QueueTouch(std::int64_t finger, TouchPhase phase, Vector2 position);
     // Lets go of every button and cancels every touch (the window lost focus).
     static void QueueReleaseAll();
+    // Any raw event; buttons out of range are dropped.
+    static void Queue(const InputEvent& event);
+
+    // Runs at every sampling, once the script's and the window's events of the frame are queued and before any
+    // applies: a recorder reads them, a replay replaces them. An empty function removes it.
+    static void SetSampleHook(std::function<void(std::vector<InputEvent>& queued)> hook);
 
     // Plays `script` from the next frame on (its frame 0), replacing one that plays.
     static void PlayScript(InputScript script);
