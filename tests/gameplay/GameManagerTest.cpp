@@ -128,7 +128,7 @@ TEST(GameManagerTest, RestTestComparesTheSquaredSpeedOfActiveTaggedBodies) {
         GameObject* obj = rig.world.Create("Body");
         obj->SetTag(c.tag);
         auto* body = obj->AddComponent<Rigidbody2D>();
-        body->BodyType = RigidbodyType2D::Kinematic;
+        body->SetBodyType(RigidbodyType2D::Kinematic);
         body->SetVelocity(c.velocity);
         obj->SetActive(c.active);
         EXPECT_EQ(GameManager::BricksBirdsPigsStoppedMoving(), c.resting) << c.tag << " " << c.velocity.x;
