@@ -318,11 +318,7 @@ struct FieldKind<std::vector<E>> {
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            // Built by appending: g++ 12 warns falsely (-Wrestrict) about "[" + std::to_string(i).
-            std::string index = std::to_string(i);
-            index.insert(index.begin(), '[');
-            index.push_back(']');
-            FieldReader item = at.Sub(index);
+            FieldReader item = at.Sub("[" + std::to_string(i) + "]");
             if constexpr (std::is_same_v<E, bool>) {
                 bool b = false;
                 FieldKind<bool>::Read(j[i], b, item);
