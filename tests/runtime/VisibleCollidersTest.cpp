@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/EdgeCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/Debug.h"
+#include "runtime/RuntimeComponents.h"
 #include "runtime/VisibleColliders.h"
 #include "support/TestWorld.h"
 
@@ -216,6 +218,21 @@ TEST_F(VisibleCollidersTest, ShowAlwaysOutlinesUntilAScenePlacesItsOwn) {
     Draw();
     ASSERT_EQ(Debug::shapes().size(), 4u);
     EXPECT_EQ(Debug::shapes()[0].color, kBox);
+}
+
+TEST_F(VisibleCollidersTest, SceneFilesPlaceItWithTheirColoursOverTheDefaults) {
+    RegisterRuntimeComponents();
+    SceneManager::RegisterScene("Outlined", [](std::string_view, Scene& scene) {
+        Content::BuildSceneFromText(R"({"objects": [
+            {"name": "Outliner", "components": [{"type": "VisibleColliders", "BoxColor": "#00ff00"}]},
+            {"name": "Crate", "components": [{"type": "BoxCollider2D"}, {"type": "CircleCollider2D"}]}]})",
+                                    scene, "Outlined.json");
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Outlined"));
+    Draw();
+    ASSERT_EQ(Debug::shapes().size(), 5u);
+    EXPECT_EQ(Debug::shapes()[0].color, Color::green());
+    EXPECT_EQ(Debug::shapes()[4].color, kCircle);
 }
 
 }  // namespace
