@@ -76,7 +76,9 @@ void Debug::Render(RenderContext& context) {
         context.Polyline(ring.data(), kSegments + 1, width, width, s.color, s.color);
     }
     context.Flush();
-    s_shapes.resize(queued);
+    if (s_shapes.size() > queued) {
+        s_shapes.resize(queued);
+    }
 }
 
 }  // namespace krovnik::platform
