@@ -23,6 +23,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AdSdk.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -166,7 +167,11 @@ public:
     // Frames until the turn loop has decided the level and the controller has ended it.
     bool PlayOut(int maxFrames = 60 * 60) {
         bool decided = StepUntil(Decided, maxFrames);
-        Step();
+        Step(3);  // the controller ends the level and asks for an advert
+        // The advert after a level takes every press until the player closes it.
+        if (platform::AdSdk::isShowing()) {
+            platform::AdSdk::Close();
+        }
         return decided;
     }
 
