@@ -14,11 +14,13 @@ namespace krovnik {
 
 using namespace platform;
 
-void BirdManager::Awake() { Instance = this; }
+void BirdManager::Awake() {
+    Instance = this;
+}
 
 void BirdManager::InstantiateBirds(Level& level) {
     const std::pair<const char*, int> roster[] = {
-        {"Boyar", level.Boyars}, {"Lada", level.Ladas}, {"Nuke", level.Nukes},
+        {"Boyar", level.Boyars},   {"Lada", level.Ladas},     {"Nuke", level.Nukes},
         {"Soviet", level.Soviets}, {"Poland", level.Polands},
     };
     int n = 0;
@@ -60,12 +62,16 @@ void BirdManager::SpawnCluster(GameObject& parent) {
         if (replica == nullptr) {
             continue;
         }
+        // Dynamic before the torque: a kinematic body ignores it, and the small birds should spin.
+        auto* body = replica->GetComponent<Rigidbody2D>();
+        if (body != nullptr) {
+            body->SetIsKinematic(false);
+        }
         if (auto* bird = replica->GetComponent<Bird>()) {
             bird->OnReplica();
         }
-        if (auto* body = replica->GetComponent<Rigidbody2D>()) {
+        if (body != nullptr) {
             body->SetVelocity({v.x, v.y + ReplicaOffset * static_cast<float>(i)});
-            body->SetIsKinematic(false);
         }
         CameraController::Instance->SetBirdToFollow(&replica->transform());
     }

@@ -1,5 +1,6 @@
 #include "gameplay/GameManager.h"
 
+#include <string>
 #include <vector>
 
 #include "flow/GameController.h"
@@ -9,6 +10,7 @@
 #include "gameplay/CameraController.h"
 #include "gameplay/SlingShot.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -38,6 +40,17 @@ void GameManager::StartGame() {
 }
 
 void GameManager::EndGame() {
+    // A level left mid-turn must not hear from its turn again: its tweens, pause and camera return would
+    // otherwise land in whatever level comes next.
+    StopAllRoutines();
+    _nextBird = false;
+    CancelInvoke();
+    for (GameObject* bird : BirdManager::Instance->GetCurrentLevelBirds()) {
+        Tween::Stop(*bird);
+    }
+    if (Camera* cam = Camera::main()) {
+        Tween::Stop(cam->gameObject());
+    }
     BirdManager::Instance->DeactivateAll();
     SetEnabled(false);
 }
@@ -80,11 +93,23 @@ GameObject& CurrentBird(int index) {
     return *birds.at(static_cast<std::size_t>(index));
 }
 
-float PlanarDistance(Vector3 a, Vector3 b) { return Vector2::Distance({a.x, a.y}, {b.x, b.y}); }
+bool HasBird(int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < BirdManager::Instance->GetCurrentLevelBirds().size();
+}
+
+float PlanarDistance(Vector3 a, Vector3 b) {
+    return Vector2::Distance({a.x, a.y}, {b.x, b.y});
+}
 }  // namespace
 
 void GameManager::AnimateBirdToSlingshot() {
     CurrentGameState = GameState::BirdMovingToSlingshot;
+    if (!HasBird(_currentBirdIndex)) {
+        // The roster came short of the level's counts (a missing pool): no bird left is a lost level.
+        Log::Error("GameManager: the level has no bird " + std::to_string(_currentBirdIndex + 1));
+        CurrentGameState = GameState::Lost;
+        return;
+    }
     GameObject& bird = CurrentBird(_currentBirdIndex);
     Vector3 seat = SlingShot::Instance->BirdWaitPosition->position();
     float seconds = PlanarDistance(bird.transform().position(), seat) / 2.0f;

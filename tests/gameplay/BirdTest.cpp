@@ -107,6 +107,9 @@ TEST(BirdTest, ClusterSplitsIntoThreeRisingReplicasAndTheCameraFollowsTheLast) {
     rig.Release();
     rig.Tap(GameplayRig::FreeSpot());
     EXPECT_EQ(Replicas().size(), 3u);
+    for (GameObject* r : Replicas()) {
+        EXPECT_NE(r->GetComponent<Rigidbody2D>()->angularVelocity(), 0) << "each small bird spins";
+    }
 }
 
 TEST(BirdTest, ReusedBirdStartsFresh) {

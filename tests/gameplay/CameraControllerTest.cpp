@@ -116,7 +116,7 @@ TEST(CameraControllerTest, ThreeFingersDoNothing) {
     InputScript script;
     for (int f = 0; f < 3; ++f) {
         const float x = 500.0f + 100.0f * static_cast<float>(f);
-        script.TouchDown(0, f, {x, 360}).TouchDrag(1, 6, f, {x, 360}, {x + 60.0f * static_cast<float>(f), 400});
+        script.TouchDown(0, f, {x, 360}).TouchDrag(1, 6, f, {x, 360}, {x + 60.0f + 30.0f * static_cast<float>(f), 400});
     }
     rig.Play(script);
     EXPECT_FLOAT_EQ(rig.x(), 0);

@@ -188,4 +188,51 @@ TEST(GameManagerTest, ReopenedLevelsFollowEachThrownBirdOnce) {
     EXPECT_EQ(rig.cameraController->BirdToFollow(), &bird->transform());
 }
 
+// Leaving through the pause panel at any moment of a turn ends it: nothing pending comes back, not even into
+// the level opened right after.
+TEST(GameManagerTest, LeavingMidTurnCancelsWhatThePauseStillHadPending) {
+    enum class When { BirdTravels, TurnWaits, CameraReturns };
+    for (When when : {When::BirdTravels, When::TurnWaits, When::CameraReturns}) {
+        GameplayRig rig({-3, 0, 0});
+        rig.Open({2, 0, 0, 0, 0});
+        if (when == When::BirdTravels) {
+            rig.Tap(GameplayRig::FreeSpot());
+            rig.Step(4);
+        } else {
+            ShootAndLose(rig);
+            rig.camera->transform().SetPosition({6, 0, -10});
+            rig.StepSeconds(when == When::TurnWaits ? 1.5 : 3.25);
+        }
+        rig.controller->LeaveLevel();
+        rig.Step();
+        rig.Open({2, 0, 0, 0, 0});
+        rig.StepSeconds(5);
+        EXPECT_EQ(GameManager::CurrentGameState, GameState::Start) << static_cast<int>(when);
+        EXPECT_FALSE(rig.sling->enabled());
+        EXPECT_EQ(rig.loop->currentBirdIndex(), 0);
+        EXPECT_EQ(rig.birds->GetCurrentLevelBirds().size(), 2u);
+        GameObject* first = rig.birds->GetCurrentLevelBirds().at(0);
+        EXPECT_EQ(rig.Seat(), first);
+    }
+}
+
+TEST(GameManagerTest, RosterShortOfItsCountsEndsLostInsteadOfReachingPastIt) {
+    struct Case {
+        std::array<int, 5> counts;
+        int shots;
+    };
+    for (const Case& c : {Case{{1, 0, 0, 0, 1}, 1}, Case{{0, 0, 0, 0, 0}, 0}}) {
+        GameplayRig rig({-1, 0, 0}, false);  // no "Poland" pool
+        rig.Open(c.counts);
+        if (c.shots == 0) {
+            rig.Tap(GameplayRig::FreeSpot());
+        } else {
+            ShootAndLose(rig);
+        }
+        EXPECT_TRUE(rig.StepUntil([] { return GameManager::CurrentGameState == GameState::Lost; }));
+        rig.Step();
+        EXPECT_FALSE(rig.loop->enabled());
+    }
+}
+
 }  // namespace

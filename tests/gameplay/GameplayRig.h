@@ -70,7 +70,9 @@ struct GameplayRig {
     platform::GameObject* pig = nullptr;
     platform::GameObject* spawn = nullptr;
 
-    explicit GameplayRig(platform::Vector3 spawnAt = {-1, 0, 0}) {
+    platform::GameObject* pauseButton = nullptr;
+
+    explicit GameplayRig(platform::Vector3 spawnAt = {-1, 0, 0}, bool polandPool = true) {
         using namespace platform;
         root = world.Create("Scene");
         root->SetActive(false);
@@ -86,6 +88,9 @@ struct GameplayRig {
             {EmptyTemplate("Hitmark"), 1},
             {EmptyTemplate("Score"), 1},
         };
+        if (!polandPool) {
+            pool->ObjectTemplates.erase(pool->ObjectTemplates.begin() + 4);
+        }
 
         GameObject* cam = world.Create("Camera", root);
         cam->SetTag("MainCamera");
@@ -140,6 +145,8 @@ struct GameplayRig {
         controller = game->AddComponent<GameController>();
         controller->MainMenuMusic = {AudioClip::Create("menu", 441, 1, 44100)};
         controller->GameMusic = {AudioClip::Create("game", 441, 1, 44100)};
+        pauseButton = world.Create("PauseBtn", root);
+        controller->PauseBtn = pauseButton;
 
         root->SetActive(true);
         Step();
