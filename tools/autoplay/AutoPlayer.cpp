@@ -29,6 +29,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AdSdk.h"
 #include "platform/services/Http.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -196,6 +197,13 @@ bool AutoPlayer::PlayLevel(int level) {
     const int maxFrames = 60 * 60 * std::max(1, given);
     while (GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost &&
            guard < maxFrames) {
+        if (AdSdk::isShowing()) {
+            // The player closes the advert that a finished level brought up.
+            AdSdk::Close();
+            Frames(1);
+            ++guard;
+            continue;
+        }
         if (GameManager::CurrentGameState == GameState::Start) {
             // The first tap brings the first bird; it must not land on a panel that is still fading out.
             Input::QueueMouseMove(FreeSpot());
