@@ -8,6 +8,7 @@
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "platform/app/Application.h"
+#include "platform/services/AdSdk.h"
 
 namespace krovnik {
 
@@ -58,6 +59,8 @@ void GameCommands::Run(std::string_view command) {
         Need(GameController::Instance.get(), "game controller").NextLevel();
     } else if (name == "hide-levels") {
         Need(GameController::Instance.get(), "game controller").ActivateLevels(false);
+    } else if (name == "close-advert") {
+        platform::AdSdk::Close();
     } else {
         throw std::invalid_argument("unknown command '" + std::string(command) + "'");
     }

@@ -16,6 +16,7 @@ namespace krovnik {
 //   play-level       play the selected level
 //   next-level       leave the result view for the map
 //   hide-levels      hide the current episode's map
+//   close-advert     close the interstitial on screen (its close button)
 // Run throws std::invalid_argument for an unknown or malformed command, and passes on what the game throws.
 class GameCommands {
 public:

@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/AdSdk.h"
 
 namespace krovnik {
 
@@ -70,8 +71,11 @@ bool Shown(const GameObject* view) {
     return view != nullptr && view->activeInHierarchy();
 }
 
-// The view in front: pause over results over the game view over the maps over the start view.
+// The view in front: an advert over pause over results over the game view over the maps over the start view.
 std::string OpenView() {
+    if (AdSdk::isShowing()) {
+        return "Advert";
+    }
     GameController* gc = GameController::Instance.get();
     if (gc == nullptr) {
         return {};
