@@ -199,7 +199,7 @@ bool AutoPlayer::PlayLevel(int level) {
            guard < maxFrames) {
         if (AdSdk::isShowing()) {
             // The player closes the advert that a finished level brought up.
-            AdSdk::Close();
+            _app.RunCommand("close-advert");
             Frames(1);
             ++guard;
             continue;
