@@ -10,6 +10,13 @@
 namespace krovnik::platform {
 
 Texture::Texture(SDL_Surface* surface) {
+    Adopt(surface);
+}
+
+Texture::Texture(std::filesystem::path file, int width, int height)
+    : _file(std::move(file)), _width(width), _height(height) {}
+
+void Texture::Adopt(SDL_Surface* surface) {
     if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
@@ -30,7 +37,62 @@ Texture::~Texture() {
     SDL_FreeSurface(_surface);
 }
 
+namespace {
+
+// Width and height from a PNG's header; false for anything that is not a PNG.
+bool PngSize(const std::filesystem::path& file, int& width, int& height) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (rw == nullptr) {
+        return false;
+    }
+    unsigned char h[24] = {};
+    std::size_t got = SDL_RWread(rw, h, 1, sizeof h);
+    SDL_RWclose(rw);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != sizeof h || SDL_memcmp(h, kSignature, 8) != 0 || SDL_memcmp(h + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    auto be = [&](int at) {
+        return (static_cast<std::uint32_t>(h[at]) << 24) | (static_cast<std::uint32_t>(h[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(h[at + 2]) << 8) | static_cast<std::uint32_t>(h[at + 3]);
+    };
+    std::uint32_t w = be(16);
+    std::uint32_t hgt = be(20);
+    constexpr std::uint32_t kMax = 16384;
+    if (w == 0 || hgt == 0 || w > kMax || hgt > kMax) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(hgt);
+    return true;
+}
+
+}  // namespace
+
+SDL_Surface* Texture::surface() const {
+    if (_surface == nullptr && !_file.empty()) {
+        auto* self = const_cast<Texture*>(this);
+        SDL_Surface* s = IMG_Load(_file.string().c_str());
+        if (s == nullptr) {
+            Log::Error("cannot read image " + _file.string() + ": " + IMG_GetError());
+        }
+        int w = _width;
+        int h = _height;
+        self->_file.clear();
+        self->Adopt(s);
+        // Sprites were cut to the size the header gave; a picture that decodes otherwise stays in that frame.
+        self->_width = w;
+        self->_height = h;
+    }
+    return _surface;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
+    int width = 0;
+    int height = 0;
+    if (PngSize(file, width, height)) {
+        return std::shared_ptr<Texture>(new Texture(file, width, height));
+    }
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (s == nullptr) {
         Log::Error("cannot read image " + file.string() + ": " + IMG_GetError());
@@ -60,14 +122,15 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color32 c) {
 }
 
 Color32 Texture::GetPixel(int x, int y) const {
-    if (_surface == nullptr || x < 0 || y < 0 || x >= _width || y >= _height) {
+    SDL_Surface* surface = this->surface();
+    if (surface == nullptr || x >= surface->w || y >= surface->h || x < 0 || y < 0 || x >= _width || y >= _height) {
         return {0, 0, 0, 0};
     }
-    const auto* row = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
     Uint32 px = 0;
     SDL_memcpy(&px, row + x * 4, 4);
     Color32 c;
-    SDL_GetRGBA(px, _surface->format, &c.r, &c.g, &c.b, &c.a);
+    SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
     return c;
 }
 
@@ -75,7 +138,7 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
     if (_native != nullptr && _nativeGeneration == s_generation) {
         return _native;
     }
-    _native = SDL_CreateTextureFromSurface(renderer, _surface);
+    _native = SDL_CreateTextureFromSurface(renderer, surface());
     _nativeGeneration = s_generation;
     if (_native != nullptr) {
         SDL_SetTextureBlendMode(_native, SDL_BLENDMODE_BLEND);

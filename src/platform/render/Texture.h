@@ -13,7 +13,9 @@ struct SDL_Renderer;
 
 namespace krovnik::platform {
 
-// Pixels in memory (RGBA, top row first), with a copy on the renderer made on first draw.
+// Pixels in memory (RGBA, top row first), with a copy on the renderer made on first draw. A PNG file is read
+// only as far as its size until its pixels are first needed, so headless runs, which draw nothing, decode no
+// picture at all.
 class Texture {
 public:
     // Takes ownership of `surface`, converted to RGBA.
@@ -31,7 +33,7 @@ public:
 
     int width() const { return _width; }
     int height() const { return _height; }
-    SDL_Surface* surface() const { return _surface; }
+    SDL_Surface* surface() const;
     // Pixel (x, y) counted from the top-left corner.
     Color32 GetPixel(int x, int y) const;
 
@@ -41,7 +43,11 @@ public:
     static void RendererDestroyed() { ++s_generation; }
 
 private:
-    SDL_Surface* _surface = nullptr;
+    Texture(std::filesystem::path file, int width, int height);
+    void Adopt(SDL_Surface* surface);
+
+    std::filesystem::path _file;  // pixels still to be read from here
+    mutable SDL_Surface* _surface = nullptr;
     SDL_Texture* _native = nullptr;
     std::uint64_t _nativeGeneration = 0;
     int _width = 0;
