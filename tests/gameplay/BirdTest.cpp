@@ -49,6 +49,15 @@ TEST(BirdTest, RosterIsTakenFromThePoolsAndLinedUpLeftOfTheSpawn) {
     }
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<BirdType>{BirdType::Default, BirdType::Default, BirdType::Bomb}));
+
+    // Taken in pool order, the bomb would always come last.
+    bool bombEarlier = false;
+    for (int i = 0; i < 10 && !bombEarlier; ++i) {
+        rig.loop->EndGame();
+        rig.Open({2, 0, 1, 0, 0});
+        bombEarlier = roster.back()->GetComponent<Bird>()->Type != BirdType::Bomb;
+    }
+    EXPECT_TRUE(bombEarlier);
 }
 
 TEST(BirdTest, TapAbilityFiresOncePerFlight) {

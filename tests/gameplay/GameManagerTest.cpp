@@ -191,8 +191,8 @@ TEST(GameManagerTest, ReopenedLevelsFollowEachThrownBirdOnce) {
 // Leaving through the pause panel at any moment of a turn ends it: nothing pending comes back, not even into
 // the level opened right after.
 TEST(GameManagerTest, LeavingMidTurnCancelsWhatThePauseStillHadPending) {
-    enum class When { BirdTravels, TurnWaits, CameraReturns };
-    for (When when : {When::BirdTravels, When::TurnWaits, When::CameraReturns}) {
+    enum class When { BirdTravels, TurnWaits, CameraScheduled, CameraReturns };
+    for (When when : {When::BirdTravels, When::TurnWaits, When::CameraScheduled, When::CameraReturns}) {
         GameplayRig rig({-3, 0, 0});
         rig.Open({2, 0, 0, 0, 0});
         if (when == When::BirdTravels) {
@@ -201,7 +201,7 @@ TEST(GameManagerTest, LeavingMidTurnCancelsWhatThePauseStillHadPending) {
         } else {
             ShootAndLose(rig);
             rig.camera->transform().SetPosition({6, 0, -10});
-            rig.StepSeconds(when == When::TurnWaits ? 1.5 : 3.25);
+            rig.StepSeconds(when == When::TurnWaits ? 1.5 : when == When::CameraScheduled ? 2.5 : 3.25);
         }
         rig.controller->LeaveLevel();
         rig.Step();
@@ -213,6 +213,9 @@ TEST(GameManagerTest, LeavingMidTurnCancelsWhatThePauseStillHadPending) {
         EXPECT_EQ(rig.birds->GetCurrentLevelBirds().size(), 2u);
         GameObject* first = rig.birds->GetCurrentLevelBirds().at(0);
         EXPECT_EQ(rig.Seat(), first);
+        ShootAndLose(rig);
+        EXPECT_TRUE(rig.StepUntil([&] { return !rig.sling->enabled(); }, 3 * kFramesPerSecond))
+            << "the new turn never ended";
     }
 }
 
