@@ -107,6 +107,14 @@ const std::string kHeader =
     R"({"format":"krovnik-input","version":1,"seed":3,"scene":"","screen":[1280,720],"utc":0,"settings":{},"start":[]})"
     "\n";
 
+std::string TooManyFingers() {
+    std::string in;
+    for (int finger = 0; finger <= 20; ++finger) {
+        in += (finger == 0 ? "" : ",") + std::string("[\"touch\",") + std::to_string(finger) + ",\"began\",1,1]";
+    }
+    return "{\"f\":0,\"dt\":0.01,\"in\":[" + in + "]}\n";
+}
+
 TEST_F(ReplayTest, MalformedRecordingsAreRefusedWithAClearMessage) {
     struct Case {
         const char* name;
@@ -153,6 +161,7 @@ TEST_F(ReplayTest, MalformedRecordingsAreRefusedWithAClearMessage) {
          kHeader + R"({"f":0,"dt":0.01,"in":[["move",3]]})"
                    "\n",
          "input event 1 (\"move\") must have 2 values"},
+        {"too many fingers", kHeader + TooManyFingers(), "line 2: more than 20 fingers down at once"},
         {"unknown field",
          kHeader + R"({"f":0,"dt":0.01,"jump":1})"
                    "\n",

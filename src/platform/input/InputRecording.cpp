@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,8 +62,8 @@ std::pair<int, int> ScreenSize(const Json& v) {
     if (!v.is_array() || v.size() != 2) {
         throw Bad("\"screen\" must be [width, height]");
     }
-    return {static_cast<int>(Integer(v[0], "the screen width", 1, 16384)),
-            static_cast<int>(Integer(v[1], "the screen height", 1, 16384))};
+    return {static_cast<int>(Integer(v[0], "the screen width", 1, 8192)),
+            static_cast<int>(Integer(v[1], "the screen height", 1, 8192))};
 }
 
 std::vector<std::string> Strings(const Json& v, const std::string& what) {
@@ -210,6 +211,23 @@ RecordingHeader ParseHeader(const Json& v) {
     return h;
 }
 
+// Fingers down at once, followed across frames: a file that claims more is no real session (and would make
+// every new finger slower to place).
+void CountFingers(const std::vector<InputEvent>& events, std::set<std::int64_t>& down) {
+    for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::ReleaseAll) {
+            down.clear();
+        } else if (e.kind == InputEvent::Kind::Finger && e.phase == TouchPhase::Began) {
+            down.insert(e.id);
+        } else if (e.kind == InputEvent::Kind::Finger && e.phase != TouchPhase::Moved) {
+            down.erase(e.id);
+        }
+        if (down.size() > static_cast<std::size_t>(InputRecording::kMaxFingers)) {
+            throw Bad("more than " + std::to_string(InputRecording::kMaxFingers) + " fingers down at once");
+        }
+    }
+}
+
 RecordedFrame ParseFrame(const Json& v, std::int64_t expected) {
     CheckKeys(v, {"f", "dt", "in", "cmd", "keys", "screen"});
     if (!v.contains("f") || !v["f"].is_number_integer() || v["f"].get<std::int64_t>() != expected) {
@@ -268,6 +286,7 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, const
     InputRecording rec;
     std::size_t pos = 0;
     std::int64_t lineNo = 0;
+    std::set<std::int64_t> fingers;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         bool complete = end != std::string_view::npos;
@@ -298,7 +317,9 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, const
                 break;
             }
             try {
-                rec.frames.push_back(ParseFrame(ParseLine(line), static_cast<std::int64_t>(rec.frames.size())));
+                RecordedFrame frame = ParseFrame(ParseLine(line), static_cast<std::int64_t>(rec.frames.size()));
+                CountFingers(frame.events, fingers);
+                rec.frames.push_back(std::move(frame));
             } catch (const Bad&) {
                 if (complete) {
                     throw;

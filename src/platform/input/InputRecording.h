@@ -42,6 +42,8 @@ public:
     static constexpr int kVersion = 1;
     // Longest frame a recording may claim; anything longer is not from a real session.
     static constexpr float kMaxFrameTime = 3600.0f;
+    // Most fingers a recording may hold down at once.
+    static constexpr int kMaxFingers = 20;
 
     RecordingHeader header;
     std::vector<RecordedFrame> frames;
