@@ -61,6 +61,7 @@ TEST(GameManagerTest, TurnAfterAShotKeepsItsTimeline) {
     EXPECT_EQ(Time::time(), released);
     EXPECT_TRUE(rig.cameraController->IsFollowing());
     EXPECT_EQ(rig.cameraController->BirdToFollow(), &bird->transform());
+    EXPECT_FALSE(rig.pauseButton->activeSelf());  // hidden from the throw until the next bird is seated
     Vector3 start = rig.cameraController->StartingPosition();
     rig.camera->transform().SetPosition(start + Vector3{15, 0, 0});
 
@@ -81,8 +82,10 @@ TEST(GameManagerTest, TurnAfterAShotKeepsItsTimeline) {
     EXPECT_FLOAT_EQ(rig.camera->transform().position().x, start.x);
     EXPECT_EQ(rig.loop->currentBirdIndex(), 1);
     EXPECT_EQ(rig.sling->SlingshotState, SlingshotState::Idle);
+    EXPECT_FALSE(rig.pauseButton->activeSelf());
     EXPECT_TRUE(rig.StepUntil([&] { return rig.Seated(); }));
     EXPECT_EQ(rig.sling->BirdToThrow(), rig.birds->GetCurrentLevelBirds().at(1));
+    EXPECT_TRUE(rig.pauseButton->activeSelf());
 }
 
 TEST(GameManagerTest, BodyMovingAgainDelaysTheTurnByWholeSeconds) {

@@ -67,7 +67,15 @@ struct HealthRig : GameplayRig {
         Step(2);
     }
     std::shared_ptr<Sprite> shown() const { return target->GetComponent<SpriteRenderer>()->sprite; }
-    static bool HitmarkShown() { return GameObject::Find("Hitmark") != nullptr; }
+    static bool HitmarkShown() { return HitmarksShown() > 0; }
+    // Each report of a destruction shows one more marker; the empty markers never hide.
+    static int HitmarksShown() {
+        int n = 0;
+        for (Transform* t : GameObject::Find("ObjectPool")->transform().children()) {
+            n += t->gameObject().name() == "Hitmark" && t->gameObject().activeSelf() ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 TEST(HealthTest, HitsLowerHealthByTheOtherBodysSpeedAndTheDamagedLookComesOneContactLate) {
@@ -156,6 +164,22 @@ TEST(HealthTest, HangingBodyFallsOnlyWhenABirdPigOrBrickEntersIt) {
         EXPECT_EQ(!rig.target->GetComponent<BoxCollider2D>()->isTrigger(), c.falls) << c.tag;
         EXPECT_EQ(rig.target->transform().position().y < 4.5f, c.falls) << c.tag;
     }
+}
+
+TEST(HealthTest, DestroyedBodyIsReportedAgainByContactsButNotByABlast) {
+    HealthRig rig([](Health& h) {
+        h.StartHealth = 15;
+        h.DestroyAfter = 1;
+    });
+    rig.Strike(2);
+    EXPECT_EQ(HealthRig::HitmarksShown(), 1);
+    rig.explosion->MakeExplosion({1, 5}, 0.0f);
+    rig.Step(4);
+    EXPECT_EQ(HealthRig::HitmarksShown(), 1);
+    rig.Strike(1);
+    EXPECT_EQ(HealthRig::HitmarksShown(), 2);
+    rig.StepSeconds(1);
+    EXPECT_FALSE(rig.target->activeSelf());
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST(SlingShotTest, ReleaseThrowsBeyondOneUnitWithTheSquareOfThePull) {
         EXPECT_NEAR(velocity.y, 0, 1e-3f);
         EXPECT_EQ(bird->GetComponent<Bird>()->State(), BirdState::Thrown);
         EXPECT_FALSE(bird->GetComponent<Rigidbody2D>()->isKinematic());
+        EXPECT_TRUE(bird->GetComponent<TrailRenderer>()->enabled());
         EXPECT_FALSE(rig.sling->SlingshotLineRenderer1->enabled());
         EXPECT_FALSE(rig.sling->SlingshotLineRenderer2->enabled());
         ExpectNear(rig.cameraController->StartingPosition(), {0, 0, -10});
