@@ -269,6 +269,8 @@ public:
                 break;
             case 1:
                 Button(SDL_MOUSEBUTTONUP, FreeSpot());
+                Key(SDLK_a);  // the game ignores it
+                Key(SDLK_F11);
                 _step = 2;
                 break;
             case 2:  // the bird sits: press on it
@@ -324,6 +326,15 @@ private:
         SDL_PushEvent(&e);
     }
 
+    static void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = 1;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
     int _step = 0;
     int _waited = 0;
     Vector2 _from;
@@ -369,6 +380,7 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     std::string recording = Slurp(rec);
     ASSERT_NE(recording.find("[\"down\",0]"), std::string::npos) << "no press reached the recording";
     // Real frame times, not the headless 1/60 s: the replay must use them to land where the window did.
+    EXPECT_NE(recording.find("\"keys\":[\"F11\"]}"), std::string::npos) << "the full-screen key is missing";
     std::vector<std::string> frames = Lines(rec);
     ASSERT_GT(frames.size(), 1u);
     EXPECT_TRUE(std::any_of(frames.begin() + 1, frames.end(),
