@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -15,25 +17,6 @@
 
 using namespace krovnik::platform;
 
-// Heap allocations are counted: steady play must not allocate per frame.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
 AppOptions Headless() {
@@ -45,13 +28,14 @@ AppOptions Headless() {
 
 void RunFrames(benchmark::State& state, Application& app) {
     app.Frame(Application::kHeadlessFrameTime);
-    std::int64_t before = g_allocations.load();
+    std::int64_t before = krovnik::bench::Allocations();
     std::int64_t frames = 0;
     for (auto _ : state) {
         app.Frame(Application::kHeadlessFrameTime);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] =
+        static_cast<double>(krovnik::bench::Allocations() - before) / static_cast<double>(frames);
 }
 
 // Looping clips of scale, position, rotation and a child's alpha on many objects.

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -15,25 +17,6 @@
 
 using namespace krovnik;
 using namespace krovnik::platform;
-
-// Heap allocations are counted: a destruction report should cost the pool nothing once it is warm.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,11 +58,11 @@ void BM_DestructionReport(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) {
         world.Report();
     }
-    const std::int64_t before = g_allocations.load();
+    const std::int64_t before = krovnik::bench::Allocations();
     for (auto _ : state) {
         world.Report();
     }
-    state.counters["allocs/report"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs/report"] = benchmark::Counter(static_cast<double>(krovnik::bench::Allocations() - before) /
                                                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DestructionReport);

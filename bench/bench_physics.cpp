@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
+
 #include <box2d/box2d.h>
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,34 +17,6 @@
 #include "platform/physics/Rigidbody2D.h"
 
 using namespace krovnik::platform;
-
-// Heap allocations are counted, so that steps that allocate show up.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -94,13 +68,13 @@ void RawPyramid(benchmark::State& state) {
             world->CreateBody(&def)->CreateFixture(&fd);
         });
         world->Step(kDt, 8, 3);  // as the components' first step, outside the count
-        std::int64_t before = g_allocations.load();
+        std::int64_t before = krovnik::bench::Allocations();
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {
             world->Step(kDt, 8, 3);
         }
         state.PauseTiming();
-        allocations += g_allocations.load() - before;
+        allocations += krovnik::bench::Allocations() - before;
         benchmark::DoNotOptimize(world->GetBodyList()->GetPosition());
         world.reset();
         state.ResumeTiming();
@@ -137,13 +111,13 @@ void ComponentPyramid(benchmark::State& state) {
             go->SetActive(true);
         });
         Physics2D::Simulate(kDt);  // first step outside the count: buffers reach their size
-        std::int64_t before = g_allocations.load();
+        std::int64_t before = krovnik::bench::Allocations();
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {
             Physics2D::Simulate(kDt);
         }
         state.PauseTiming();
-        allocations += g_allocations.load() - before;
+        allocations += krovnik::bench::Allocations() - before;
         app.reset();
         state.ResumeTiming();
     }

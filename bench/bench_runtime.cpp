@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -14,25 +16,6 @@
 
 using namespace krovnik;
 using namespace krovnik::platform;
-
-// Heap allocations are counted, so that taking and giving back a copy shows what it costs.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -60,15 +43,15 @@ struct PoolWorld {
 // Take a copy of the last pool with a position, then give it back: a pool that never runs dry.
 void BM_PoolTakeAndGiveBack(benchmark::State& state) {
     PoolWorld world;
-    std::int64_t before = g_allocations.load();
+    std::int64_t before = krovnik::bench::Allocations();
     for (auto _ : state) {
         GameObject* go = nullptr;
         world.pooler->Instantiate("Score", Vector3{1, 2, 0}, go);
         benchmark::DoNotOptimize(go);
         go->SetActive(false);
     }
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(krovnik::bench::Allocations() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PoolTakeAndGiveBack);
 
@@ -89,13 +72,13 @@ BENCHMARK(BM_PoolScanPastCopiesInUse);
 void BM_AppRuntimeInvoke(benchmark::State& state) {
     PoolWorld world;
     int calls = 0;
-    std::int64_t before = g_allocations.load();
+    std::int64_t before = krovnik::bench::Allocations();
     for (auto _ : state) {
         AppRuntime::Invoke([&calls] { ++calls; }, 0.0f);
         world.app.Frame(Application::kHeadlessFrameTime);
     }
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(krovnik::bench::Allocations() - before),
+                                                     benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(calls);
 }
 BENCHMARK(BM_AppRuntimeInvoke);
