@@ -182,4 +182,23 @@ TEST(HealthTest, DestroyedBodyIsReportedAgainByContactsButNotByABlast) {
     EXPECT_FALSE(rig.target->activeSelf());
 }
 
+// Every contact while damaged sets off one blast, ExplosionDelay later; each blast reports both bodies in range.
+TEST(HealthTest, ExplosiveBodyBlastsOncePerContactWhileDamaged) {
+    HealthRig rig([](Health& h) {
+        h.StartHealth = 40;
+        h.Explode = true;
+    });
+    GameObject* neighbour = rig.world.Create("Neighbour");
+    neighbour->transform().SetPosition({0, 8, 0});
+    neighbour->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    neighbour->AddComponent<BoxCollider2D>();
+    neighbour->AddComponent<Health>()->Destroyable = false;
+    for (int i = 0; i < 3; ++i) {
+        rig.Strike(0.5f);
+    }
+    EXPECT_EQ(HealthRig::HitmarksShown(), 0);
+    rig.StepSeconds(1.5);
+    EXPECT_EQ(HealthRig::HitmarksShown(), 6);
+}
+
 }  // namespace
