@@ -91,7 +91,7 @@ void BM_AutoPlayLevel(benchmark::State& state) {
     state.counters["game_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["game_s_per_wall_s"] = simulated / wall;
 }
-BENCHMARK(BM_AutoPlayLevel)->Arg(1)->Arg(15)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutoPlayLevel)->Arg(1)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int CountBodies(GameObject& level) {
     int n = 0;
