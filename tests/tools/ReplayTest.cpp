@@ -191,21 +191,35 @@ TEST_F(ReplayTest, ALastLineCutOffWhileWritingIsLeftOut) {
     EXPECT_EQ(Lines(File("trace.jsonl")).size(), 1u);
 }
 
-TEST_F(ReplayTest, AnAutomaticPlayersLevelReplaysToTheSameResultAndPositions) {
-    const std::string rec = File("level1.jsonl").string();
-    Outcome played = Krovnik(
-        {"--autoplay", "--level", "1", "--seed", "11", "--record", rec, "--trace", File("played.jsonl").string()});
-    ASSERT_EQ(played.status, 0) << played.err;
-    ASSERT_EQ(played.out.rfind("level 1: Won", 0), 0u) << played.out;
-    Outcome replayed = Krovnik({"--replay", rec, "--trace", File("replayed.jsonl").string()});
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    EXPECT_EQ(replayed.out, played.out);
-    std::vector<std::string> a = Lines(File("played.jsonl"));
-    std::vector<std::string> b = Lines(File("replayed.jsonl"));
-    ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(a.back(), b.back());
-    EXPECT_NE(a.back().find("\"game\":\"Won\""), std::string::npos) << a.back();
+TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* lastState;
+    };
+    // A won level; and a run stopped in the second level's flight, past the advert that the first one brought.
+    const Case cases[] = {
+        {"level 1", {"--autoplay", "--level", "1", "--seed", "11"}, "\"game\":\"Won\""},
+        {"two levels", {"--autoplay", "--frames", "1300", "--seed", "5"}, "\"sling\":\"BirdFlying\""},
+    };
+    for (const Case& c : cases) {
+        const std::string rec = File("session.jsonl").string();
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--record", rec, "--trace", File("played.jsonl").string()});
+        fs::remove_all(File("data"));
+        Outcome played = Krovnik(args);
+        ASSERT_EQ(played.status, 0) << c.name << ": " << played.err;
+        ASSERT_EQ(played.out.rfind("level 1: Won", 0), 0u) << c.name << ": " << played.out;
+        Outcome replayed = Krovnik({"--replay", rec, "--trace", File("replayed.jsonl").string()});
+        ASSERT_EQ(replayed.status, 0) << c.name << ": " << replayed.err;
+        EXPECT_EQ(replayed.out, played.out) << c.name;
+        std::vector<std::string> a = Lines(File("played.jsonl"));
+        std::vector<std::string> b = Lines(File("replayed.jsonl"));
+        ASSERT_FALSE(a.empty()) << c.name;
+        ASSERT_EQ(a.size(), b.size()) << c.name;
+        EXPECT_EQ(a.back(), b.back()) << c.name;
+        EXPECT_NE(a.back().find(c.lastState), std::string::npos) << c.name << ": " << a.back();
+    }
 }
 
 // A display of its own for the window, or nothing when Xvfb cannot start here.
