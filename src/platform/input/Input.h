@@ -75,7 +75,7 @@ public:
     static void Queue(const InputEvent& event);
 
     // Runs at every sampling, once the script's and the window's events of the frame are queued and before any
-    // applies: a recorder reads them, a replay replaces them. An empty function removes it.
+    // applies: a recorder reads them, a replay replaces them. An empty function (or Reset) removes it.
     static void SetSampleHook(std::function<void(std::vector<InputEvent>& queued)> hook);
 
     // Plays `script` from the next frame on (its frame 0), replacing one that plays.
