@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -253,6 +256,10 @@ public:
             _display = ":" + std::string(buf, std::strcspn(buf, "\n"));
         }
         close(fds[0]);
+        // The number comes a moment before the server takes connections.
+        for (int i = 0; !_display.empty() && i < 100 && !Accepts(); ++i) {
+            usleep(50000);
+        }
     }
     ~Xvfb() {
         if (_pid != 0) {
@@ -263,6 +270,18 @@ public:
     const std::string& display() const { return _display; }
 
 private:
+    bool Accepts() const {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%s", _display.c_str() + 1);
+        bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return ok;
+    }
+
     pid_t _pid = 0;
     std::string _display;
 };
