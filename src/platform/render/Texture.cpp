@@ -14,7 +14,7 @@ Texture::Texture(SDL_Surface* surface) {
 }
 
 Texture::Texture(std::filesystem::path file, int width, int height)
-    : _file(std::move(file)), _width(width), _height(height) {}
+    : _file(file), _source(std::move(file)), _width(width), _height(height) {}
 
 void Texture::Adopt(SDL_Surface* surface) {
     if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -142,6 +142,12 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
     _nativeGeneration = s_generation;
     if (_native != nullptr) {
         SDL_SetTextureBlendMode(_native, SDL_BLENDMODE_BLEND);
+        // A picture from a file need not stay in memory twice: its pixels are read again if ever asked for.
+        if (!_source.empty()) {
+            SDL_FreeSurface(_surface);
+            _surface = nullptr;
+            _file = _source;
+        }
     }
     return _native;
 }

@@ -46,7 +46,8 @@ private:
     Texture(std::filesystem::path file, int width, int height);
     void Adopt(SDL_Surface* surface);
 
-    std::filesystem::path _file;  // pixels still to be read from here
+    std::filesystem::path _file;    // pixels still to be read from here
+    std::filesystem::path _source;  // the file, for textures that came from one
     mutable SDL_Surface* _surface = nullptr;
     SDL_Texture* _native = nullptr;
     std::uint64_t _nativeGeneration = 0;
