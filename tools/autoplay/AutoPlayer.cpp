@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -289,8 +290,35 @@ std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& s
     PlayerPrefs::Close();
     std::fflush(stdout);
     std::fflush(stderr);
-    Outcome worst{1 << 20, 1e30f, 1 << 20};
-    std::vector<Outcome> outcomes(shots.size(), worst);
+    std::vector<std::optional<Outcome>> outcomes(shots.size());
+    RunSimulations(shots, outcomes, _options.jobs);
+    // A copy that could not be made or did not report (a busy machine) is tried again on its own: a candidate
+    // scored by accident would change the choice, and the game would no longer play the same everywhere.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (!outcomes[i]) {
+            missing.push_back(i);
+        }
+    }
+    for (std::size_t i : missing) {
+        std::vector<std::optional<Outcome>> one(1);
+        RunSimulations({shots[i]}, one, 1);
+        outcomes[i] = one[0];
+        if (!outcomes[i]) {
+            std::fprintf(stderr, "autoplay: a simulation failed twice; that shot counts as the worst\n");
+        }
+    }
+    std::vector<Outcome> result;
+    result.reserve(outcomes.size());
+    const Outcome worst{1 << 20, 1e30f, 1 << 20};
+    for (const auto& o : outcomes) {
+        result.push_back(o.value_or(worst));
+    }
+    return result;
+}
+
+void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std::optional<Outcome>>& outcomes,
+                                int jobs) {
     struct Child {
         pid_t pid;
         int fd;
@@ -299,16 +327,28 @@ std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& s
     std::vector<Child> running;
     auto reap = [&](Child c) {
         Outcome o;
-        ssize_t got = read(c.fd, &o, sizeof o);
+        std::size_t got = 0;
+        auto* bytes = reinterpret_cast<char*>(&o);
+        while (got < sizeof o) {
+            ssize_t n = read(c.fd, bytes + got, sizeof o - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
         close(c.fd);
         int status = 0;
-        waitpid(c.pid, &status, 0);
-        if (got == static_cast<ssize_t>(sizeof o) && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (got == sizeof o && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             outcomes[c.index] = o;
         }
     };
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (static_cast<int>(running.size()) >= _options.jobs) {
+        if (static_cast<int>(running.size()) >= jobs) {
             reap(running.front());
             running.erase(running.begin());
         }
@@ -340,7 +380,6 @@ std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& s
     for (Child& c : running) {
         reap(c);
     }
-    return outcomes;
 }
 
 AutoPlayer::Outcome AutoPlayer::PlayShot(const Shot& shot, bool simulation) {

@@ -51,6 +51,7 @@ private:
     std::vector<Shot> Candidates(bool tapKind) const;
     Shot ChooseShot(bool tapKind);
     std::vector<Outcome> Simulate(const std::vector<Shot>& shots);
+    void RunSimulations(const std::vector<Shot>& shots, std::vector<std::optional<Outcome>>& outcomes, int jobs);
     Outcome PlayShot(const Shot& shot, bool simulation);
     static Outcome Measure();
 
