@@ -7,7 +7,9 @@
 
 namespace krovnik::platform {
 
-Behaviour::~Behaviour() { Scheduler::Forget(*this); }
+Behaviour::~Behaviour() {
+    Scheduler::Forget(*this);
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled == _enabled) {
@@ -18,12 +20,22 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 // The base versions run once: the scheduler then drops the behaviour from that list.
-void Behaviour::Update() { _noUpdate = true; }
-void Behaviour::LateUpdate() { _noLateUpdate = true; }
+void Behaviour::Update() {
+    _noUpdate = true;
+}
+void Behaviour::LateUpdate() {
+    _noLateUpdate = true;
+}
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Scheduler::StartRoutine(*this, std::move(routine)); }
-void Behaviour::StopRoutine(RoutineHandle handle) { Scheduler::StopRoutine(*this, handle); }
-void Behaviour::StopAllRoutines() { Scheduler::StopAllRoutines(*this); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return Scheduler::StartRoutine(*this, std::move(routine));
+}
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    Scheduler::StopRoutine(*this, handle);
+}
+void Behaviour::StopAllRoutines() {
+    Scheduler::StopAllRoutines(*this);
+}
 
 int Behaviour::FindBinding(std::string_view name) const {
     for (std::size_t i = 0; i < _bindings.size(); ++i) {
@@ -34,7 +46,9 @@ int Behaviour::FindBinding(std::string_view name) const {
     return -1;
 }
 
-bool Behaviour::HasMethod(std::string_view method) const { return FindBinding(method) >= 0; }
+bool Behaviour::HasMethod(std::string_view method) const {
+    return FindBinding(method) >= 0;
+}
 
 std::string_view Behaviour::BoundName(void (Behaviour::*method)()) const {
     for (const Binding& b : _bindings) {
@@ -61,7 +75,9 @@ void Behaviour::CancelInvoke(std::string_view method) {
     }
 }
 
-void Behaviour::CancelInvoke() { Scheduler::CancelInvoke(*this, -1); }
+void Behaviour::CancelInvoke() {
+    Scheduler::CancelInvoke(*this, -1);
+}
 
 bool Behaviour::IsInvoking(std::string_view method) const {
     int b = FindBinding(method);
@@ -87,7 +103,9 @@ struct Overloaded : Ts... {
 
 void Behaviour::CallBinding(int index, const MethodArg& arg) {
     const Binding& binding = _bindings[static_cast<std::size_t>(index)];
-    auto wrongArg = [&] { Log::Error("Method " + binding.name + " of '" + name() + "' got an argument of the wrong type"); };
+    auto wrongArg = [&] {
+        Log::Error("Method " + binding.name + " of '" + name() + "' got an argument of the wrong type");
+    };
     std::visit(Overloaded{
                    [&](void (Behaviour::*m)()) { (this->*m)(); },
                    [&](void (Behaviour::*m)(int)) {

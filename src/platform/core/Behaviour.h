@@ -44,10 +44,8 @@ public:
     bool CallMethod(std::string_view method, const MethodArg& arg = {});
     // The name under which a parameterless `method` is bound on this behaviour; empty when it is not bound.
     template <class T>
-        requires std::is_base_of_v<Behaviour, T>
-    std::string_view BoundName(void (T::*method)()) const {
-        return BoundName(static_cast<void (Behaviour::*)()>(method));
-    }
+    requires std::is_base_of_v<Behaviour, T> std::string_view BoundName(void (T::*method)())
+    const { return BoundName(static_cast<void (Behaviour::*)()>(method)); }
     std::string_view BoundName(void (Behaviour::*method)()) const;
 
 protected:
@@ -60,8 +58,8 @@ protected:
         _bindings.push_back({std::move(name), static_cast<void (Behaviour::*)()>(method)});
     }
     template <class T, class A>
-        requires(std::is_same_v<A, int> || std::is_same_v<A, float> || std::is_same_v<A, bool>)
-    void Bind(std::string name, void (T::*method)(A)) {
+    requires(std::is_same_v<A, int> || std::is_same_v<A, float> ||
+             std::is_same_v<A, bool>) void Bind(std::string name, void (T::*method)(A)) {
         static_assert(std::is_base_of_v<Behaviour, T>);
         _bindings.push_back({std::move(name), static_cast<void (Behaviour::*)(A)>(method)});
     }

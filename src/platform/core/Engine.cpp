@@ -33,9 +33,13 @@ Engine::~Engine() {
     }
 }
 
-void Engine::AddSystem(EngineSystem* system) { _systems.push_back(system); }
+void Engine::AddSystem(EngineSystem* system) {
+    _systems.push_back(system);
+}
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(_systems, system);
+}
 
 void Engine::Frame(float dt) {
     for (EngineSystem* s : _systems) {
@@ -73,7 +77,9 @@ void Engine::Draw() {
     }
 }
 
-void Engine::QueueDestroy(Object* obj) { _destroyQueue.push_back({obj, obj->life()}); }
+void Engine::QueueDestroy(Object* obj) {
+    _destroyQueue.push_back({obj, obj->life()});
+}
 
 void Engine::FlushDestroyed() {
     // OnDestroy may destroy more; those go in the same flush.

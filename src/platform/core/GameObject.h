@@ -39,7 +39,7 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        if constexpr (requires(GameObject& g) { T::RequireComponents(g); }) {
+        if constexpr (requires(GameObject & g) { T::RequireComponents(g); }) {
             T::RequireComponents(*this);
         }
         return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T(std::forward<Args>(args)...))));

@@ -24,7 +24,9 @@ void Guarded(Component& c, const char* what, F&& f) {
     }
 }
 
-bool SceneLoaded(const GameObject& obj) { return obj.scene().isLoaded(); }
+bool SceneLoaded(const GameObject& obj) {
+    return obj.scene().isLoaded();
+}
 
 // Scratch lists, one per nesting level (an OnEnable may switch other objects on, which walks again), so that
 // switching objects on and off allocates nothing once the lists have grown.

@@ -22,11 +22,17 @@ void Log::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
-void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
-LogCapture::LogCapture() : _previous(g_capture) { g_capture = this; }
+LogCapture::LogCapture() : _previous(g_capture) {
+    g_capture = this;
+}
 
-LogCapture::~LogCapture() { g_capture = _previous; }
+LogCapture::~LogCapture() {
+    g_capture = _previous;
+}
 
 std::vector<std::string> LogCapture::errors() const {
     std::vector<std::string> out;

@@ -13,7 +13,9 @@ std::int64_t g_nextInstanceId = 1;
 
 Object::Object() : _life(std::make_shared<ObjectLife>()), _instanceId(g_nextInstanceId++) {}
 
-Object::~Object() { _life->alive = false; }
+Object::~Object() {
+    _life->alive = false;
+}
 
 void Object::Destroy(Object* obj) {
     if (obj == nullptr || !obj->_life->alive) {

@@ -38,14 +38,20 @@ Pcg32 g_builtin;
 RandomSource* g_source = &g_builtin;
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { g_builtin.Seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    g_builtin.Seed(seed);
+}
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) {
         return minInclusive;
     }
     return g_source->Range(minInclusive, maxExclusive);
 }
-float Random::Range(float minInclusive, float maxInclusive) { return g_source->Range(minInclusive, maxInclusive); }
-void Random::SetSource(RandomSource* source) { g_source = source != nullptr ? source : &g_builtin; }
+float Random::Range(float minInclusive, float maxInclusive) {
+    return g_source->Range(minInclusive, maxInclusive);
+}
+void Random::SetSource(RandomSource* source) {
+    g_source = source != nullptr ? source : &g_builtin;
+}
 
 }  // namespace krovnik::platform

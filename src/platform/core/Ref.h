@@ -14,11 +14,11 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    Ref(std::nullptr_t) {}                                                     // NOLINT(google-explicit-constructor)
     Ref(T* obj) : _ptr(obj), _life(obj != nullptr ? obj->life() : nullptr) {}  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
 
     T* get() const { return (_life && _life->alive) ? _ptr : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

@@ -49,7 +49,9 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
     return nullptr;
 }
 
-void Scene::AddRoot(GameObject* obj) { _roots.push_back(obj); }
+void Scene::AddRoot(GameObject* obj) {
+    _roots.push_back(obj);
+}
 
 void Scene::RemoveRoot(GameObject* obj) {
     auto it = std::find(_roots.begin(), _roots.end(), obj);

@@ -36,12 +36,20 @@ void Unload(std::unique_ptr<Scene>& scene) {
 
 }  // namespace
 
-Scene& SceneManager::GetActiveScene() { return *S().active; }
-Scene& SceneManager::persistentScene() { return *S().persistent; }
+Scene& SceneManager::GetActiveScene() {
+    return *S().active;
+}
+Scene& SceneManager::persistentScene() {
+    return *S().persistent;
+}
 
-void SceneManager::LoadScene(std::string name) { S().pending = std::move(name); }
+void SceneManager::LoadScene(std::string name) {
+    S().pending = std::move(name);
+}
 
-bool SceneManager::hasPendingLoad() { return S().pending.has_value(); }
+bool SceneManager::hasPendingLoad() {
+    return S().pending.has_value();
+}
 
 void SceneManager::RunPendingLoad() {
     if (!S().pending) {
@@ -52,7 +60,9 @@ void SceneManager::RunPendingLoad() {
     Load(name);
 }
 
-bool SceneManager::LoadSceneNow(std::string_view name) { return Load(name); }
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    return Load(name);
+}
 
 bool SceneManager::Load(std::string_view name) {
     State& s = S();
@@ -83,7 +93,9 @@ void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
     S().registered[std::move(name)] = std::move(builder);
 }
 
-void SceneManager::SetSceneBuilder(SceneBuilder builder) { S().fileBuilder = std::move(builder); }
+void SceneManager::SetSceneBuilder(SceneBuilder builder) {
+    S().fileBuilder = std::move(builder);
+}
 
 void SceneManager::DontDestroyOnLoad(GameObject* obj) {
     if (obj == nullptr) {

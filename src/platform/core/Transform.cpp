@@ -42,7 +42,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDivide(Quaternion::Inverse(_localRotation) * (inParent - _localPosition), _localScale);
 }
 
-Vector3 Transform::position() const { return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 Transform::position() const {
+    return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 Quaternion Transform::rotation() const {
     return _parent != nullptr ? _parent->rotation() * _localRotation : _localRotation;

@@ -47,7 +47,9 @@ struct Vector2 {
     Vector2& operator*=(float s) { return *this = *this * s; }
     constexpr bool operator==(const Vector2&) const = default;
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0.0f;
@@ -58,7 +60,7 @@ struct Vector3 {
     constexpr Vector3(float x_, float y_, float z_ = 0.0f) : x(x_), y(y_), z(z_) {}
     // A 2D point becomes a 3D one on the z = 0 plane, as the 2D game expects.
     constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}  // NOLINT(google-explicit-constructor)
-    constexpr operator Vector2() const { return {x, y}; }       // NOLINT(google-explicit-constructor)
+    constexpr operator Vector2() const { return {x, y}; }      // NOLINT(google-explicit-constructor)
 
     static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 one() { return {1.0f, 1.0f, 1.0f}; }
@@ -94,6 +96,8 @@ struct Vector3 {
     Vector3& operator*=(float s) { return *this = *this * s; }
     constexpr bool operator==(const Vector3&) const = default;
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 }  // namespace krovnik::platform
