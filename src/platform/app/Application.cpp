@@ -1,8 +1,8 @@
 #include "platform/app/Application.h"
 
 #include <chrono>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/anim/AnimationContent.h"
 #include "platform/audio/AudioContent.h"
@@ -11,11 +11,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/Http.h"
+#include "platform/ui/EventSystem.h"
 
 namespace krovnik::platform {
 
@@ -24,8 +24,8 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     if (_options.dataDir.empty()) {
         _options.dataDir = DefaultDataDir();
     }
-    std::uint64_t seed = _options.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::uint64_t seed =
+        _options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
     _options.seed = seed;
     // The window comes first: its events reach the input layer before input is sampled.

@@ -20,7 +20,9 @@ struct FreeNode {
 };
 FreeNode* g_free[kClasses] = {};
 
-std::size_t ClassOf(std::size_t size) { return (size + kClassSize - 1) / kClassSize; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClassSize - 1) / kClassSize;
+}
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             g_free[c] = n->next;
             return n;
         }
-        return ::operator new(c * kClassSize);
+        return ::operator new(c* kClassSize);
     }
     return ::operator new(size);
 }

@@ -60,7 +60,9 @@ void Scheduler::BehaviourLive(Behaviour& b) {
     AddToLists(b);
 }
 
-void Scheduler::BehaviourDormant(Behaviour& b) { RemoveFromLists(b); }
+void Scheduler::BehaviourDormant(Behaviour& b) {
+    RemoveFromLists(b);
+}
 
 void Scheduler::RunStarts() {
     // Starts queued by these Starts run in the same pass.
@@ -124,8 +126,12 @@ void Scheduler::RunList(std::vector<Behaviour*>& list, int& holes, bool late) {
     }
 }
 
-void Scheduler::RunUpdates() { RunList(s_updates, s_updateHoles, false); }
-void Scheduler::RunLateUpdates() { RunList(s_lateUpdates, s_lateUpdateHoles, true); }
+void Scheduler::RunUpdates() {
+    RunList(s_updates, s_updateHoles, false);
+}
+void Scheduler::RunLateUpdates() {
+    RunList(s_lateUpdates, s_lateUpdateHoles, true);
+}
 
 bool Scheduler::Ready(const RoutineWait& w) {
     if (Time::frameCount() <= w.frame) {

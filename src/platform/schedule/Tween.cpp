@@ -57,6 +57,8 @@ void Tween::Advance() {
     std::erase_if(s_moves, [](const Move& m) { return m.done; });
 }
 
-void Tween::Reset() { s_moves.clear(); }
+void Tween::Reset() {
+    s_moves.clear();
+}
 
 }  // namespace krovnik::platform
