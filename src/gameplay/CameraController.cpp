@@ -28,9 +28,13 @@ float ClampLowFirst(float v, float lo, float hi) {
 }
 }  // namespace
 
-void CameraController::Awake() { Instance = this; }
+void CameraController::Awake() {
+    Instance = this;
+}
 
-Camera& CameraController::camera() { return *Camera::main(); }
+Camera& CameraController::camera() {
+    return *Camera::main();
+}
 
 void CameraController::Update() {
     if (_isFollowing) {
@@ -50,7 +54,9 @@ void CameraController::Update() {
     ConstraintCamera();
 }
 
-void CameraController::SetPosition() { _startingPosition = transform().position(); }
+void CameraController::SetPosition() {
+    _startingPosition = transform().position();
+}
 
 void CameraController::HandleTouch() {
     int n = Input::touchCount();
@@ -142,7 +148,9 @@ void CameraController::ConstraintCamera() {
     ScaleSprites();
 }
 
-bool CameraController::OutOfBounds() { return GetConstraint() > MaxZoom; }
+bool CameraController::OutOfBounds() {
+    return GetConstraint() > MaxZoom;
+}
 
 void CameraController::ScaleSprites() {
     if (Animations == nullptr) {

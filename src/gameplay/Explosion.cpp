@@ -13,7 +13,9 @@ namespace krovnik {
 
 using namespace platform;
 
-void Explosion::Awake() { Instance = this; }
+void Explosion::Awake() {
+    Instance = this;
+}
 
 void Explosion::MakeExplosion(Vector2 pos, float power, float radius) {
     GameObject* nuke = ObjectPooler::Instance->GetPooledObject("EXPLOSION");

@@ -17,9 +17,12 @@ namespace krovnik::platform {
 template <>
 struct EnumNames<krovnik::BirdType> {
     static constexpr EnumName<krovnik::BirdType> table[] = {
-        {"Default", krovnik::BirdType::Default}, {"SpeedUp", krovnik::BirdType::SpeedUp},
-        {"Bomb", krovnik::BirdType::Bomb},       {"Cluster", krovnik::BirdType::Cluster},
-        {"ClusterReplica", krovnik::BirdType::ClusterReplica}, {"Poland", krovnik::BirdType::Poland},
+        {"Default", krovnik::BirdType::Default},
+        {"SpeedUp", krovnik::BirdType::SpeedUp},
+        {"Bomb", krovnik::BirdType::Bomb},
+        {"Cluster", krovnik::BirdType::Cluster},
+        {"ClusterReplica", krovnik::BirdType::ClusterReplica},
+        {"Poland", krovnik::BirdType::Poland},
     };
 };
 }  // namespace krovnik::platform
@@ -82,7 +85,9 @@ void CameraController::Describe(Fields<CameraController>& f) {
     f("Animations", &CameraController::Animations);
 }
 
-void ParallaxScrolling::Describe(Fields<ParallaxScrolling>& f) { f("ParallaxFactor", &ParallaxScrolling::ParallaxFactor); }
+void ParallaxScrolling::Describe(Fields<ParallaxScrolling>& f) {
+    f("ParallaxFactor", &ParallaxScrolling::ParallaxFactor);
+}
 
 void RegisterGameplayComponents() {
     using platform::ComponentRegistry;

@@ -14,7 +14,9 @@ namespace krovnik {
 
 using namespace platform;
 
-Health::Health() { Bind("Destroy", &Health::Destroy); }
+Health::Health() {
+    Bind("Destroy", &Health::Destroy);
+}
 
 void Health::Awake() {
     _pos = transform().position();

@@ -7,7 +7,9 @@ namespace krovnik {
 
 using namespace platform;
 
-void ParallaxScrolling::Start() { _position = Camera::main()->transform().position(); }
+void ParallaxScrolling::Start() {
+    _position = Camera::main()->transform().position();
+}
 
 void ParallaxScrolling::LateUpdate() {
     Vector3 cam = Camera::main()->transform().position();
