@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", options.scene, "first scene");
     cli.add_option("--screenshot", options.screenshot, "write the last frame as a PNG (also headless)");
     int level = 0;
-    auto* levelOpt = cli.add_option("--level", level, "open level N at once, past start-up and menus")
-                         ->check(CLI::PositiveNumber);
+    auto* levelOpt =
+        cli.add_option("--level", level, "open level N at once, past start-up and menus")->check(CLI::PositiveNumber);
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
     std::string bannerHost;
