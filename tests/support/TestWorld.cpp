@@ -20,7 +20,9 @@ std::filesystem::path FreshDataDir() {
 }
 }  // namespace
 
-TestWorld::TestWorld() : TestWorld(FreshDataDir()) { _ownedDataDir = _app->options().dataDir; }
+TestWorld::TestWorld() : TestWorld(FreshDataDir()) {
+    _ownedDataDir = _app->options().dataDir;
+}
 
 TestWorld::TestWorld(const std::filesystem::path& dataDir) {
     platform::AppOptions options;

@@ -119,7 +119,8 @@ TEST_F(LifecycleTest, SceneLoadAwakesEverythingBeforeAnyEnableAndUnloadsTheOldSc
         GameObject* b = s.CreateObject("B");
         b->AddComponent<Recorder>("b");
     });
-    SceneManager::RegisterScene("Two", [](std::string_view, Scene& s) { s.CreateObject("C")->AddComponent<Recorder>("c"); });
+    SceneManager::RegisterScene("Two",
+                                [](std::string_view, Scene& s) { s.CreateObject("C")->AddComponent<Recorder>("c"); });
     ASSERT_TRUE(SceneManager::LoadSceneNow("One"));
     EXPECT_THAT(g_events, ElementsAre("a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"));
     g_events.clear();

@@ -1,8 +1,8 @@
-#include <unistd.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
