@@ -9,9 +9,6 @@ namespace krovnik::platform {
 class Rigidbody2D;
 class TrailRenderer;
 class CircleCollider2D;
-}  // namespace krovnik::platform
-
-namespace krovnik::platform {
 template <class T>
 class Fields;
 }  // namespace krovnik::platform

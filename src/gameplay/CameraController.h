@@ -8,9 +8,6 @@ namespace krovnik::platform {
 class Transform;
 class GameObject;
 class Camera;
-}  // namespace krovnik::platform
-
-namespace krovnik::platform {
 template <class T>
 class Fields;
 }  // namespace krovnik::platform

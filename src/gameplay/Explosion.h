@@ -7,9 +7,6 @@
 namespace krovnik::platform {
 class GameObject;
 class Rigidbody2D;
-}  // namespace krovnik::platform
-
-namespace krovnik::platform {
 template <class T>
 class Fields;
 }  // namespace krovnik::platform

@@ -11,9 +11,6 @@ class Sprite;
 class SpriteRenderer;
 class Rigidbody2D;
 class Collider2D;
-}  // namespace krovnik::platform
-
-namespace krovnik::platform {
 template <class T>
 class Fields;
 }  // namespace krovnik::platform

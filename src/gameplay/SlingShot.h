@@ -10,9 +10,6 @@ namespace krovnik::platform {
 class LineRenderer;
 class Transform;
 class GameObject;
-}  // namespace krovnik::platform
-
-namespace krovnik::platform {
 template <class T>
 class Fields;
 }  // namespace krovnik::platform
