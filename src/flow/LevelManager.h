@@ -35,6 +35,8 @@ public:
     // Throws std::runtime_error when no level object is named like CurrentLevel.
     platform::GameObject& GetCurrentLevel();
     int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
+    // The level root objects, in hierarchy order.
+    const std::vector<platform::GameObject*>& levels() const { return _levels; }
     // Locked when the level before it was never won; numbers below 2 are never locked.
     bool IsLevelLocked(int number) const;
     void SelectLevel(int level, const std::string& levelName);

@@ -154,9 +154,13 @@ int AutoPlayer::PlayAll() {
     if (_options.level) {
         levels.push_back(*_options.level);
     } else {
-        for (int n = 1; n <= LevelManager::Instance->GetNumberOfLevels(); ++n) {
-            levels.push_back(n);
+        // Every level the scene holds, in number order (episodes may leave gaps: 1-16, then 29-).
+        for (platform::GameObject* level : LevelManager::Instance->levels()) {
+            if (int n = ParseLevelName(level->name()); n > 0) {
+                levels.push_back(n);
+            }
         }
+        std::sort(levels.begin(), levels.end());
     }
     int status = 0;
     bool first = true;
