@@ -31,7 +31,7 @@ public:
 //   survives scene loads. A tap on the picture opens its address through Os and reports a click; the close
 //   button removes the view, reports the close and loads the next creative.
 // - Reports go to the listener on the main thread (shown: inside Show). Without a listener they are dropped.
-// - The application key is checked and kept, and never written to the log.
+// - The application key is only checked (well-formed or not): it is neither kept nor written to the log.
 //
 // State lives per engine: a new engine (a test) starts from an SDK that is not initialised.
 class AdSdk {
