@@ -5,6 +5,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
+#include "flow/LevelButtonLook.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
@@ -83,6 +84,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<GameController>("GameController");
     ComponentRegistry::Register<Level>("Level");
     ComponentRegistry::Register<LevelButton>("LevelButton");
+    ComponentRegistry::Register<LevelButtonLook>("LevelButtonLook");
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "flow/FlowRig.h"
+#include "flow/LevelButtonLook.h"
 #include "flow/UnlockLevels.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
 
 using namespace krovnik;
 using namespace krovnik::platform;
@@ -36,6 +40,9 @@ TEST(LevelKeyTest, NumberIsPaddedToThreeDigits) {
 struct LevelLocksTest : ::testing::Test {
     TempDataDir data;
     TestWorld world{data.path};
+    std::shared_ptr<Sprite> openSprite = Sprite::Create(Texture::Solid(1, 1, {0, 0, 255, 255}));
+    std::shared_ptr<Sprite> wonSprite = Sprite::Create(Texture::Solid(1, 1, {255, 215, 0, 255}));
+    std::shared_ptr<Sprite> lockedSprite = Sprite::Create(Texture::Solid(1, 1, {128, 128, 128, 255}));
     LevelManager* levels = nullptr;
     GameObject* map = nullptr;
 
@@ -49,8 +56,14 @@ struct LevelLocksTest : ::testing::Test {
         map = world.Create("Map", scene);
         for (int n = 1; n <= 60; ++n) {
             GameObject* b = world.Create(std::to_string(n).c_str(), map);
+            b->AddComponent<Image>();
             b->AddComponent<Button>();
             b->AddComponent<LevelButton>();
+            auto* look = b->AddComponent<LevelButtonLook>();
+            look->OpenSprite = openSprite;
+            look->WonSprite = wonSprite;
+            look->LockedSprite = lockedSprite;
+            world.Create("Label", b)->AddComponent<Text>();
         }
         map->SetActive(mapShownAtLoad);
         scene->SetActive(true);
@@ -94,6 +107,25 @@ TEST_F(LevelLocksTest, AWonLevelOpensTheNextWhenTheMapIsShownAgain) {
     EXPECT_EQ(PlayerPrefs::GetInt("Level.005.StarsCount"), 1);
     EXPECT_EQ(Interactable(), (std::set<int>{1, 29, 57}));  // not before the map is shown again
     EXPECT_EQ(Open(), (std::set<int>{1, 6, 29, 57}));
+}
+
+TEST_F(LevelLocksTest, ButtonsLookWonOpenOrLockedWithTheNumberHiddenWhenLocked) {
+    Build(false);
+    levels->SetCurrentLevel(1);
+    levels->Win();
+    Open();
+    auto button = [&](const char* n) { return &map->transform().Find(n)->gameObject(); };
+    struct Case {
+        const char* level;
+        std::shared_ptr<Sprite> sprite;
+        bool numberShown;
+    };
+    for (const Case& c : {Case{"1", wonSprite, true}, Case{"2", openSprite, true}, Case{"3", lockedSprite, false},
+                          Case{"29", openSprite, true}}) {
+        GameObject* b = button(c.level);
+        EXPECT_EQ(b->GetComponent<Image>()->sprite, c.sprite) << "level " << c.level;
+        EXPECT_EQ(b->GetComponentInChildren<Text>(true)->enabled(), c.numberShown) << "level " << c.level;
+    }
 }
 
 TEST_F(LevelLocksTest, AnyNonZeroStoredValueCountsAsWon) {

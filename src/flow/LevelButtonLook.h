@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Behaviour.h"
+
+namespace krovnik::platform {
+template <class T>
+class Fields;
+class Sprite;
+}  // namespace krovnik::platform
+
+namespace krovnik {
+
+// Shows a level button as won, open or locked (its number hidden) each time its map is shown. Stands after the
+// LevelButton on the same object, so that the button's lock is decided first.
+class LevelButtonLook : public platform::Behaviour {
+public:
+    static void Describe(platform::Fields<LevelButtonLook>& f);
+
+    std::shared_ptr<platform::Sprite> OpenSprite;
+    std::shared_ptr<platform::Sprite> WonSprite;
+    std::shared_ptr<platform::Sprite> LockedSprite;
+
+protected:
+    void OnEnable() override;
+};
+
+}  // namespace krovnik
