@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,24 +23,42 @@ using namespace krovnik::platform;
 
 namespace {
 
-// Every shipped level file, in number order.
-std::vector<int> ShippedLevels() {
-    std::vector<int> numbers;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(KROVNIK_ASSET_DIR) / "levels" / "episode1")) {
-        numbers.push_back(std::stoi(entry.path().stem().string()));
+struct LevelFile {
+    int episode;
+    int number;
+};
+
+void PrintTo(const LevelFile& file, std::ostream* out) {
+    *out << "episode " << file.episode << " level " << file.number;
+}
+
+// Every shipped level file of every episode folder, in number order.
+std::vector<LevelFile> ShippedLevels() {
+    std::vector<LevelFile> files;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(std::filesystem::path(KROVNIK_ASSET_DIR) / "levels")) {
+        std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || !name.starts_with("episode")) {
+            continue;
+        }
+        int episode = std::stoi(name.substr(7));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            files.push_back({episode, std::stoi(entry.path().stem().string())});
+        }
     }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::sort(files.begin(), files.end(), [](const LevelFile& a, const LevelFile& b) { return a.number < b.number; });
+    return files;
 }
 
 // The ground as the game scene lays it out, and one level under a group, as in the game.
-std::string SceneWith(int level) {
+std::string SceneWith(LevelFile level) {
+    std::string episode = std::to_string(level.episode);
     return R"({"objects": [
         {"name": "Ground", "transform": {"position": [15, -4.5]}, "components": [{"type": "BoxCollider2D", "Size": [90, 1]}]},
-        {"name": "Levels", "children": [{"name": "Episode1", "children": [
-            {"prefab": "levels/episode1/)" +
-           std::to_string(level) + R"("}]}]}]})";
+        {"name": "Levels", "children": [{"name": "Episode)" +
+           episode + R"(", "children": [
+            {"prefab": "levels/episode)" +
+           episode + "/" + std::to_string(level.number) + R"("}]}]}]})";
 }
 
 struct Body {
@@ -60,18 +79,19 @@ std::vector<Body> Bodies(GameObject& level) {
     return out;
 }
 
-class LevelFilesTest : public ::testing::TestWithParam<int> {};
+class LevelFilesTest : public ::testing::TestWithParam<LevelFile> {};
 
 // A level opens still: it rests at once and nothing settles, slides or topples on its own.
 TEST_P(LevelFilesTest, OpensAtRestAndStaysStanding) {
     test::TestWorld world;
     RegisterGameComponents();
-    int n = GetParam();
-    SceneManager::RegisterScene("LevelCheck", [n](std::string_view, Scene& scene) {
-        Content::BuildSceneFromText(SceneWith(n), scene, "level check");
+    LevelFile file = GetParam();
+    SceneManager::RegisterScene("LevelCheck", [file](std::string_view, Scene& scene) {
+        Content::BuildSceneFromText(SceneWith(file), scene, "level check");
     });
     ASSERT_TRUE(SceneManager::LoadSceneNow("LevelCheck"));
-    GameObject* level = GameObject::Find("/Levels/Episode1/" + std::to_string(n));
+    GameObject* level =
+        GameObject::Find("/Levels/Episode" + std::to_string(file.episode) + "/" + std::to_string(file.number));
     ASSERT_NE(level, nullptr) << "the root is named after the level's number";
     EXPECT_FALSE(level->activeSelf());
     auto* roster = level->GetComponent<Level>();
@@ -97,7 +117,7 @@ TEST_P(LevelFilesTest, OpensAtRestAndStaysStanding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Episode1, LevelFilesTest, ::testing::ValuesIn(ShippedLevels()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelFilesTest, ::testing::ValuesIn(ShippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.number); });
 
 }  // namespace
