@@ -42,6 +42,15 @@ float SegmentDistance(V2 p, V2 a, V2 b) {
     return Length(pa - ba * h);
 }
 
+// Premultiplied source over the destination, the source faded by `opacity`.
+void Over(Rgba& d, const Rgba& s, float opacity) {
+    float a = s.a * opacity;
+    d.r = s.r * opacity + d.r * (1 - a);
+    d.g = s.g * opacity + d.g * (1 - a);
+    d.b = s.b * opacity + d.b * (1 - a);
+    d.a = a + d.a * (1 - a);
+}
+
 }  // namespace
 
 float Length(V2 v) {
@@ -349,13 +358,8 @@ void Canvas::Draw(const Canvas& src, float x, float y, float opacity) {
             if (dx < 0 || dx >= _width) {
                 continue;
             }
-            const Rgba& s = src._px[static_cast<std::size_t>(sy * src._width + sx)];
-            Rgba& d = _px[static_cast<std::size_t>(dy * _width + dx)];
-            float a = s.a * opacity;
-            d.r = s.r * opacity + d.r * (1 - a);
-            d.g = s.g * opacity + d.g * (1 - a);
-            d.b = s.b * opacity + d.b * (1 - a);
-            d.a = a + d.a * (1 - a);
+            Over(_px[static_cast<std::size_t>(dy * _width + dx)],
+                 src._px[static_cast<std::size_t>(sy * src._width + sx)], opacity);
         }
     }
 }
@@ -382,12 +386,7 @@ void Canvas::DrawScaled(const Canvas& src, float cx, float cy, float k, float op
             float fx = sx - static_cast<float>(ix);
             float fy = sy - static_cast<float>(iy);
             Rgba s = Mix(Mix(at(ix, iy), at(ix + 1, iy), fx), Mix(at(ix, iy + 1), at(ix + 1, iy + 1), fx), fy);
-            Rgba& d = _px[static_cast<std::size_t>(y * _width + x)];
-            float a = s.a * opacity;
-            d.r = s.r * opacity + d.r * (1 - a);
-            d.g = s.g * opacity + d.g * (1 - a);
-            d.b = s.b * opacity + d.b * (1 - a);
-            d.a = a + d.a * (1 - a);
+            Over(_px[static_cast<std::size_t>(y * _width + x)], s, opacity);
         }
     }
 }
