@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Vector.h"
 
 namespace krovnik::platform {

@@ -3,6 +3,7 @@
 #include "gameplay/Types.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 
