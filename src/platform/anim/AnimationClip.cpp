@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimatedAlpha.h"
+#include "platform/anim/AnimationFile.h"
 #include "platform/anim/CurveTarget.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
@@ -98,16 +99,39 @@ bool Write(GameObject& target, AnimatedProperty property, float value) {
     return true;
 }
 
-}  // namespace anim_detail
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& file, std::string field, std::string problem) {
+void Fail(const std::string& file, std::string field, std::string problem) {
     ContentLocation where;
     where.file = file;
     where.field = std::move(field);
     throw ContentError(where, std::move(problem));
 }
+
+std::string ReadFile(const std::filesystem::path& path, const std::string& file, std::string_view what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail(file, "", "cannot read the " + std::string(what) + " file");
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Json ParseObject(std::string_view text, const std::string& file, std::string_view expected) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        Fail(file, "", std::string("bad JSON: ") + e.what());
+    }
+    if (!j.is_object()) {
+        Fail(file, "", "expected an object with " + std::string(expected));
+    }
+    return j;
+}
+
+}  // namespace anim_detail
+
+namespace {
+
+using anim_detail::Fail;
 
 float Number(const Json& j, const std::string& file, const std::string& field) {
     if (!j.is_number()) {
@@ -249,15 +273,7 @@ AnimationClip::AnimationClip(std::string name, float length, WrapMode wrapMode, 
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, std::string defaultName,
                                                        const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Fail(file, "", std::string("bad JSON: ") + e.what());
-    }
-    if (!j.is_object()) {
-        Fail(file, "", "expected an object with \"curves\"");
-    }
+    Json j = anim_detail::ParseObject(text, file, "\"curves\"");
     for (const auto& [key, value] : j.items()) {
         if (key != "name" && key != "length" && key != "wrapMode" && key != "curves") {
             Fail(file, key, "unknown field");
@@ -305,12 +321,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::filesystem::path& path, std::string defaultName) {
     std::string file = Assets::DisplayPath(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(file, "", "cannot read the animation file");
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(text, std::move(defaultName), file);
+    return FromJson(anim_detail::ReadFile(path, file, "animation"), std::move(defaultName), file);
 }
 
 float AnimationClip::WrapTime(float time, WrapMode mode) const {

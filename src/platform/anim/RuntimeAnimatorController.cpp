@@ -1,9 +1,6 @@
 #include "platform/anim/RuntimeAnimatorController.h"
 
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
-
+#include "platform/anim/AnimationFile.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 
@@ -11,16 +8,7 @@ namespace krovnik::platform {
 
 using Json = nlohmann::json;
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& file, std::string field, std::string problem) {
-    ContentLocation where;
-    where.file = file;
-    where.field = std::move(field);
-    throw ContentError(where, std::move(problem));
-}
-
-}  // namespace
+using anim_detail::Fail;
 
 RuntimeAnimatorController::RuntimeAnimatorController(std::string name,
                                                      std::vector<std::shared_ptr<AnimationClip>> clips,
@@ -30,15 +18,7 @@ RuntimeAnimatorController::RuntimeAnimatorController(std::string name,
 std::shared_ptr<RuntimeAnimatorController> RuntimeAnimatorController::FromJson(std::string_view text,
                                                                                std::string defaultName,
                                                                                const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Fail(file, "", std::string("bad JSON: ") + e.what());
-    }
-    if (!j.is_object()) {
-        Fail(file, "", "expected an object with \"clips\"");
-    }
+    Json j = anim_detail::ParseObject(text, file, "\"clips\"");
     for (const auto& [key, value] : j.items()) {
         if (key != "clips" && key != "default") {
             Fail(file, key, "unknown field");
@@ -80,12 +60,7 @@ std::shared_ptr<RuntimeAnimatorController> RuntimeAnimatorController::FromJson(s
 std::shared_ptr<RuntimeAnimatorController> RuntimeAnimatorController::Load(const std::filesystem::path& path,
                                                                            std::string defaultName) {
     std::string file = Assets::DisplayPath(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(file, "", "cannot read the animator file");
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(text, std::move(defaultName), file);
+    return FromJson(anim_detail::ReadFile(path, file, "animator"), std::move(defaultName), file);
 }
 
 const AnimationClip* RuntimeAnimatorController::defaultClip() const {
