@@ -10,7 +10,7 @@
 namespace krovnik::platform {
 
 // A value read from JSON text: null, a flag, a number, a string, a list or a dictionary.
-// Integers that fit in 64 bits stay integers; other numbers are doubles.
+// Integers that fit in a signed 64-bit integer stay integers; other numbers are doubles.
 class JsonValue {
 public:
     enum class Type { Null, Bool, Number, String, List, Dictionary };
