@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <string>
+
 namespace krovnik::platform {
 
 std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t size, std::string& error) {
@@ -13,6 +16,21 @@ std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         error = "image data too large";
         return nullptr;
+    }
+    // A downloaded picture may claim any size in a few bytes: a PNG's header is read before its pixels are.
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 24 && std::memcmp(bytes, kPng, 8) == 0 && std::memcmp(bytes + 12, "IHDR", 4) == 0) {
+        auto be = [&](std::size_t at) {
+            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                   (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        };
+        std::uint32_t w = be(16);
+        std::uint32_t h = be(20);
+        if (w > kMaxSide || h > kMaxSide) {
+            error = "image too large: " + std::to_string(w) + "x" + std::to_string(h);
+            return nullptr;
+        }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) {

@@ -14,6 +14,9 @@ namespace krovnik::platform {
 // 32-bit pixels in SDL_PIXELFORMAT_RGBA32, i.e. bytes R, G, B, A in memory, rows `pitch()` bytes apart.
 class DecodedImage {
 public:
+    // Widest and tallest picture accepted: a PNG that claims more is refused before it is decoded.
+    static constexpr std::uint32_t kMaxSide = 4096;
+
     // nullptr and a message in `error` when the bytes are not an image SDL2_image can read.
     static std::unique_ptr<DecodedImage> Decode(const void* data, std::size_t size, std::string& error);
 
