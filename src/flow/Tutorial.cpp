@@ -21,24 +21,6 @@ namespace {
 
 constexpr float kFrozenTimeScale = 0.0000001f;
 
-const char* KindName(BirdType type) {
-    switch (type) {
-        case BirdType::Default:
-            return "Default";
-        case BirdType::SpeedUp:
-            return "SpeedUp";
-        case BirdType::Bomb:
-            return "Bomb";
-        case BirdType::Cluster:
-            return "Cluster";
-        case BirdType::ClusterReplica:
-            return "ClusterReplica";
-        case BirdType::Poland:
-            return "Poland";
-    }
-    return "Unknown";
-}
-
 // Puts the time scale back to 1 when the freeze ends, also when the routine is stopped midway (its object
 // switched off, the scene unloaded): nothing else would unfreeze the game.
 struct Freeze {
@@ -70,7 +52,7 @@ void Tutorial::CheckTutorial(BirdType type) {
     if (!HasPowerUp(type)) {
         return;
     }
-    const std::string key = std::string("Tutorial_") + KindName(type);
+    const std::string key = std::string("Tutorial_") + BirdTypeName(type);
     if (PlayerPrefs::GetInt(key, 0) == 1) {
         return;
     }

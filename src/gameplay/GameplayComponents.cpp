@@ -17,12 +17,12 @@ namespace krovnik::platform {
 template <>
 struct EnumNames<krovnik::BirdType> {
     static constexpr EnumName<krovnik::BirdType> table[] = {
-        {"Default", krovnik::BirdType::Default},
-        {"SpeedUp", krovnik::BirdType::SpeedUp},
-        {"Bomb", krovnik::BirdType::Bomb},
-        {"Cluster", krovnik::BirdType::Cluster},
-        {"ClusterReplica", krovnik::BirdType::ClusterReplica},
-        {"Poland", krovnik::BirdType::Poland},
+        {krovnik::BirdTypeName(krovnik::BirdType::Default), krovnik::BirdType::Default},
+        {krovnik::BirdTypeName(krovnik::BirdType::SpeedUp), krovnik::BirdType::SpeedUp},
+        {krovnik::BirdTypeName(krovnik::BirdType::Bomb), krovnik::BirdType::Bomb},
+        {krovnik::BirdTypeName(krovnik::BirdType::Cluster), krovnik::BirdType::Cluster},
+        {krovnik::BirdTypeName(krovnik::BirdType::ClusterReplica), krovnik::BirdType::ClusterReplica},
+        {krovnik::BirdTypeName(krovnik::BirdType::Poland), krovnik::BirdType::Poland},
     };
 };
 }  // namespace krovnik::platform

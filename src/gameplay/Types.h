@@ -5,6 +5,25 @@ namespace krovnik {
 // Kind of a bird, set on each bird template.
 enum class BirdType { Default = 0, SpeedUp = 1, Bomb = 2, Cluster = 3, ClusterReplica = 4, Poland = 5 };
 
+// The kind's name, as scene files and stored settings spell it.
+constexpr const char* BirdTypeName(BirdType type) {
+    switch (type) {
+        case BirdType::Default:
+            return "Default";
+        case BirdType::SpeedUp:
+            return "SpeedUp";
+        case BirdType::Bomb:
+            return "Bomb";
+        case BirdType::Cluster:
+            return "Cluster";
+        case BirdType::ClusterReplica:
+            return "ClusterReplica";
+        case BirdType::Poland:
+            return "Poland";
+    }
+    return "Unknown";
+}
+
 enum class BirdState { BeforeThrown = 0, Thrown = 1, Replica = 2 };
 
 // State of the turn loop.
