@@ -75,12 +75,13 @@ Vector2 FreeSpot() {
     return {Screen::width() * 0.5f, Screen::height() * 0.45f};
 }
 
-// The stored settings of a simulation: a copy, so that nothing it writes reaches the player's own.
-void UseScratchSettings(Application& app) {
+// The stored settings of a simulation: a copy, so that nothing it writes reaches the player's own. False when
+// no copy can be made: the simulation must not run on the real settings then.
+bool UseScratchSettings(Application& app) {
     PlayerPrefs::Close();
-    char pattern[] = "/tmp/krovnik-sim-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "krovnik-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
     }
     std::filesystem::path scratch(pattern);
     std::error_code ec;
@@ -91,6 +92,7 @@ void UseScratchSettings(Application& app) {
         }
     }
     app.SetDataDir(scratch);
+    return true;
 }
 
 }  // namespace
@@ -366,7 +368,9 @@ void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std:
             _simulating = true;
             // The copy must not touch the parent's web requests or stored settings.
             _app.engine().RemoveSystem(&Http::FrameSystem());
-            UseScratchSettings(_app);
+            if (!UseScratchSettings(_app)) {
+                _exit(1);
+            }
             Outcome o = PlayShot(shots[i], true);
             PlayerPrefs::Close();
             std::error_code ec;
