@@ -1,4 +1,4 @@
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
 #include <cmath>
 #include <fstream>

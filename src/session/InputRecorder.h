@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/app/Application.h"
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
 union SDL_Event;
 

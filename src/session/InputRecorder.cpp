@@ -1,4 +1,4 @@
-#include "platform/app/InputRecorder.h"
+#include "session/InputRecorder.h"
 
 #include <SDL.h>
 #include <sqlite3.h>

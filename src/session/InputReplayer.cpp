@@ -1,4 +1,4 @@
-#include "platform/app/InputReplayer.h"
+#include "session/InputReplayer.h"
 
 #include <SDL.h>
 #include <stdlib.h>

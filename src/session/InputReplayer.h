@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/app/Application.h"
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
 namespace krovnik::platform {
 
