@@ -18,6 +18,7 @@
 #include "session/InputReplayer.h"
 
 namespace fs = std::filesystem;
+using namespace krovnik;
 using namespace krovnik::platform;
 
 namespace {
