@@ -10,10 +10,8 @@
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 #include "runtime/ExtensionMethods.h"
-#if KROVNIK_HAS_SOCIAL
 #include "social/AdManager.h"
 #include "social/BannerProxy.h"
-#endif
 
 namespace krovnik {
 
@@ -131,11 +129,9 @@ void GameController::GameOver() {
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
     if (AdManager::Instance) {
         AdManager::Instance->ShowInterstitial(0);
     }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -177,11 +173,9 @@ void GameController::UnPause() {
 void GameController::ReturnHome() {
     ActivateLevels(false);
     Show(StartView, true);
-#if KROVNIK_HAS_SOCIAL
     if (BannerProxy::Instance) {
         BannerProxy::Instance->CacheBanner();
     }
-#endif
 }
 
 void GameController::LeaveLevel() {
