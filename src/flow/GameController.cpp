@@ -5,6 +5,7 @@
 #include "flow/LevelManager.h"
 #include "gameplay/GameManager.h"
 #include "meme/MlgText.h"
+#include "platform/app/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -90,6 +91,7 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    FrameStats::MarkOpening();
     ActivateLevels(false);
     Show(GameView, true);
     ShowPauseBtn(true);
