@@ -24,6 +24,7 @@ using platform::Fields;
 void Backgrounds::Describe(Fields<Backgrounds>& f) {
     f("Episode", &Backgrounds::Episode);
     f("Background", &Backgrounds::Background);
+    f("Music", &Backgrounds::Music);
 }
 
 void BackgroundController::Describe(Fields<BackgroundController>& f) {

@@ -103,10 +103,14 @@ void GameController::OpenLevel() {
         MlgText& captions = *MlgText::Instance;
         captions.ShowMlgText(captions.GetRandomText(captions.Texts.StartGame));
     }
-    AudioUtility::Instance()->ChangeMusicRandom(GameMusic, nullptr);
+    const AudioClips* music = &GameMusic;
     if (BackgroundController::Instance) {
         BackgroundController::Instance->OpenLevel(LevelManager::Instance->CurrentLevel());
+        if (const AudioClips* own = BackgroundController::Instance->MusicOf(_currentEpisode)) {
+            music = own;
+        }
     }
+    AudioUtility::Instance()->ChangeMusicRandom(*music, nullptr);
 }
 
 void GameController::Win() {
