@@ -1,9 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "AutoPlayer.h"
 #include "GameSetup.h"
-#include "SessionFiles.h"
+#include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
 #include "platform/core/Log.h"
@@ -11,6 +10,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 #include "runtime/VisibleColliders.h"
+#include "session/SessionFiles.h"
 
 using namespace krovnik::platform;
 

@@ -11,10 +11,8 @@
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 #include "runtime/ExtensionMethods.h"
-#if KROVNIK_HAS_SOCIAL
 #include "social/AdManager.h"
 #include "social/BannerProxy.h"
-#endif
 
 namespace krovnik {
 
@@ -133,11 +131,9 @@ void GameController::GameOver() {
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
     if (AdManager::Instance) {
         AdManager::Instance->ShowInterstitial(0);
     }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -179,11 +175,9 @@ void GameController::UnPause() {
 void GameController::ReturnHome() {
     ActivateLevels(false);
     Show(StartView, true);
-#if KROVNIK_HAS_SOCIAL
     if (BannerProxy::Instance) {
         BannerProxy::Instance->CacheBanner();
     }
-#endif
 }
 
 void GameController::LeaveLevel() {
