@@ -90,6 +90,16 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    // Every way into a level leaves the one in play first, as the pause view's route does; else the two
+    // levels' bodies, pigs and rosters stack up.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        EndLevel();
+        ShowPausePanel(PauseView, false);
+        _isPaused = false;
+    }
+    Show(GameOverView, false);
+    Show(WinView, false);
+    Show(LoseView, false);
     ActivateLevels(false);
     Show(GameView, true);
     ShowPauseBtn(true);
@@ -121,17 +131,21 @@ void GameController::Lose() {
 
 void GameController::GameOver() {
     Show(GameOverView, true);
+    EndLevel();
+#if KROVNIK_HAS_SOCIAL
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowInterstitial(0);
+    }
+#endif
+}
+
+void GameController::EndLevel() {
     if (_gameManager != nullptr) {
         _gameManager->EndGame();
     }
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
-    if (AdManager::Instance) {
-        AdManager::Instance->ShowInterstitial(0);
-    }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -147,6 +161,11 @@ void GameController::RetryLevel() {
 }
 
 void GameController::NextLevel() {
+    // The map never stands over a level still in play.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        LeaveLevel();
+        return;
+    }
     Show(GameOverView, false);
     Show(WinView, false);
     Show(LoseView, false);
@@ -181,15 +200,10 @@ void GameController::ReturnHome() {
 }
 
 void GameController::LeaveLevel() {
-    Show(GameView, false);
-    ShowPauseBtn(false);
+    EndLevel();
     ShowPausePanel(PauseView, false);
     ActivateLevels(true);
     _isPaused = false;
-    if (_gameManager != nullptr) {
-        _gameManager->EndGame();
-    }
-    LevelManager::Instance->ChangeLevel();
     PlayMenuMusic();
 }
 
