@@ -219,7 +219,7 @@ int AutoPlayer::PlayOne(int level) {
         std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
         return 2;
     }
-    return PlayLevel(level) ? 0 : 1;
+    return PlayLevel(level, Time::time()) ? 0 : 1;
 }
 
 int AutoPlayer::PlayCampaign() {
@@ -256,7 +256,8 @@ int AutoPlayer::PlayCampaign() {
             status = 1;
             continue;
         }
-        if (!PlayLevel(n)) {
+        // Its time counts from the tap that opened it.
+        if (!PlayLevel(n, _tappedAt)) {
             status = 1;
         }
     }
@@ -379,14 +380,14 @@ bool AutoPlayer::Tap(GameObject& button) {
     Input::QueueMouseButton(0, true);
     Frames(1);
     Input::QueueMouseButton(0, false);
+    _tappedAt = Time::time();
     Frames(1);
     _aimed = nullptr;
     return true;
 }
 
-bool AutoPlayer::PlayLevel(int level) {
+bool AutoPlayer::PlayLevel(int level, double start) {
     auto* gm = FindComponent<GameManager>();
-    double start = Time::time();
     int given = BirdManager::GetLevelBirdCount(gm->GetCurrentLevel());
     _firstHits = 0;
     _firstSampled = 0;

@@ -64,8 +64,8 @@ private:
     platform::GameObject* NextButton(int level, std::string& why) const;
     // Taps the middle of the button once it stands still and takes the pointer; false when it does not yet.
     bool Tap(platform::GameObject& button);
-    // Plays one level from its opening and prints its line; returns whether it was won.
-    bool PlayLevel(int level);
+    // Plays one level from its opening at game time `start` and prints its line; returns whether it was won.
+    bool PlayLevel(int level, double start);
     void PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const;
     void Frames(int n);
     bool WaitFor(int maxFrames, const std::function<bool()>& done);
@@ -85,6 +85,7 @@ private:
     // Where the last tapped button stood, to see that it has stopped moving.
     platform::GameObject* _aimed = nullptr;
     platform::Vector2 _aimedAt{};
+    double _tappedAt = 0.0;  // game time before the frame of the last tap's release
 };
 
 }  // namespace krovnik
