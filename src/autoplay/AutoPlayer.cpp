@@ -1,4 +1,4 @@
-#include "AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -14,7 +14,6 @@
 #include <thread>
 #include <tuple>
 
-#include "GameCommands.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
@@ -40,6 +39,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "session/GameCommands.h"
 
 namespace krovnik {
 
