@@ -66,8 +66,8 @@ public:
     int Run();
     // One frame of `dt` real seconds.
     void Frame(float dt);
-    // Ends the loop after the current frame.
-    static void Quit();
+    // Ends the loop after the current frame; Run returns the highest status asked for.
+    static void Quit(int status = 0);
     std::int64_t framesRun() const { return _framesRun; }
     // The frame times of this run; null unless AppOptions::frameStats.
     const FrameStats* frameStats() const { return _frameStats.get(); }
@@ -103,6 +103,7 @@ private:
     Engine _engine;
     std::int64_t _framesRun = 0;
     bool _quitRequested = false;
+    int _exitStatus = 0;
     FrameHook* _frameHook = nullptr;
     CommandHandler _commandHandler;
     float _frameTime = 0.0f;  // of the last frame run
