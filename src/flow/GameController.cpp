@@ -10,10 +10,8 @@
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 #include "runtime/ExtensionMethods.h"
-#if KROVNIK_HAS_SOCIAL
 #include "social/AdManager.h"
 #include "social/BannerProxy.h"
-#endif
 
 namespace krovnik {
 
@@ -90,6 +88,16 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    // Every way into a level leaves the one in play first, as the pause view's route does; else the two
+    // levels' bodies, pigs and rosters stack up.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        EndLevel();
+        ShowPausePanel(PauseView, false);
+        _isPaused = false;
+    }
+    Show(GameOverView, false);
+    Show(WinView, false);
+    Show(LoseView, false);
     ActivateLevels(false);
     Show(GameView, true);
     ShowPauseBtn(true);
@@ -125,17 +133,19 @@ void GameController::Lose() {
 
 void GameController::GameOver() {
     Show(GameOverView, true);
+    EndLevel();
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowInterstitial(0);
+    }
+}
+
+void GameController::EndLevel() {
     if (_gameManager != nullptr) {
         _gameManager->EndGame();
     }
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
-    if (AdManager::Instance) {
-        AdManager::Instance->ShowInterstitial(0);
-    }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -151,6 +161,11 @@ void GameController::RetryLevel() {
 }
 
 void GameController::NextLevel() {
+    // The map never stands over a level still in play.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        LeaveLevel();
+        return;
+    }
     Show(GameOverView, false);
     Show(WinView, false);
     Show(LoseView, false);
@@ -177,23 +192,16 @@ void GameController::UnPause() {
 void GameController::ReturnHome() {
     ActivateLevels(false);
     Show(StartView, true);
-#if KROVNIK_HAS_SOCIAL
     if (BannerProxy::Instance) {
         BannerProxy::Instance->CacheBanner();
     }
-#endif
 }
 
 void GameController::LeaveLevel() {
-    Show(GameView, false);
-    ShowPauseBtn(false);
+    EndLevel();
     ShowPausePanel(PauseView, false);
     ActivateLevels(true);
     _isPaused = false;
-    if (_gameManager != nullptr) {
-        _gameManager->EndGame();
-    }
-    LevelManager::Instance->ChangeLevel();
     PlayMenuMusic();
 }
 
