@@ -9,6 +9,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
+#include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
 #include "platform/audio/AudioClip.h"
@@ -88,6 +89,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");
+    ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
 }
