@@ -6,6 +6,7 @@
 #include "flow/LevelManager.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Time.h"
+#include "platform/services/AdSdk.h"
 #include "platform/ui/Text.h"
 #include "runtime/Decimal.h"
 #include "runtime/Utilities.h"
@@ -60,7 +61,8 @@ int ScoreKeeper::FinishLevel(int level, int unusedBirds) {
 }
 
 void ScoreKeeper::Update() {
-    if (_countTime < 0.0f) {
+    // Counted up where the player sees it: not under the advert that follows a level.
+    if (_countTime < 0.0f || AdSdk::isShowing()) {
         return;
     }
     _countTime += Time::unscaledDeltaTime();

@@ -14,7 +14,7 @@ class Text;
 namespace krovnik {
 
 // The level's score: points for every body removed with a pop-up, a bonus for every bird left unused at a
-// win, counted up on the win view beside the level's best, which is stored when beaten.
+// win, counted up on the win view (once no advert covers it) beside the level's best, stored when beaten.
 class ScoreKeeper : public platform::Behaviour {
 public:
     static void Describe(platform::Fields<ScoreKeeper>& f);

@@ -27,9 +27,9 @@ public:
 
     std::shared_ptr<platform::Sprite> DotSprite;
     float Spacing = 0.45f;
-    float DotScale = 0.9f;
+    float DotScale = 0.8f;
     int MaxDots = 120;
-    platform::Color DotColor{1.0f, 1.0f, 1.0f, 0.6f};
+    platform::Color DotColor{1.0f, 1.0f, 1.0f, 0.8f};
 
     ShotPath();
 
