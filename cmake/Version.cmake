@@ -9,4 +9,5 @@ if(GIT_FOUND)
         set(text "${VERSION} (git ${commit})")
     endif()
 endif()
-file(CONFIGURE OUTPUT ${OUT} CONTENT "#include \"Version.h\"\n\nconst char* const krovnik::VersionText = \"${text}\";\n")
+# Declared again here: this file lives in the build tree, away from src/Version.h.
+file(CONFIGURE OUTPUT ${OUT} CONTENT "namespace krovnik {\nextern const char* const VersionText;\nconst char* const VersionText = \"${text}\";\n}\n")

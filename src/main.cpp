@@ -2,10 +2,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "AutoPlayer.h"
 #include "GameSetup.h"
-#include "SessionFiles.h"
 #include "Version.h"
+#include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 #include "runtime/VisibleColliders.h"
+#include "session/SessionFiles.h"
 
 using namespace krovnik::platform;
 
