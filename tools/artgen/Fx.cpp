@@ -101,7 +101,8 @@ void Particles(Catalog& out) {
     Canvas pathDot(20, 20);
     pathDot.Fill(Circle({10, 10}, 8.5f), Hex(0x1B1B22, 0.45f));
     pathDot.Fill(Circle({10, 10}, 6.5f), kWhite);
-    out.Sprite("sprites/fx/path_dot", pathDot, kCentre, "the last shot's dotted path; a dark rim shows it on sky and grass");
+    out.Sprite("sprites/fx/path_dot", pathDot, kCentre,
+               "the last shot's dotted path; a dark rim shows it on sky and grass");
 }
 
 void Memes(Catalog& out) {
