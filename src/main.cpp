@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
         cli.add_option("--level", level, "open level N at once, past start-up and menus")->check(CLI::PositiveNumber);
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
+    int jobs = 0;
+    cli.add_option("--jobs", jobs, "the automatic player's simulations at once (default: the CPUs it may use)")
+        ->check(CLI::PositiveNumber);
     std::string bannerHost;
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showColliders = false;
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     krovnik::RegisterGameComponents();
-    if (*levelOpt || autoplay) {
+    // The automatic player's campaign starts where a player starts, and taps its way through the menus.
+    if (*levelOpt) {
         options.scene = "Game";
     }
     if (int status = session.Prepare(options, autoplay || *levelOpt); status != 0) {
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
     }
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
+        play.jobs = jobs;
         if (*levelOpt) {
             play.level = level;
         }

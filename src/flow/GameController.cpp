@@ -90,6 +90,16 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    // Every way into a level leaves the one in play first, as the pause view's route does; else the two
+    // levels' bodies, pigs and rosters stack up.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        EndLevel();
+        ShowPausePanel(PauseView, false);
+        _isPaused = false;
+    }
+    Show(GameOverView, false);
+    Show(WinView, false);
+    Show(LoseView, false);
     ActivateLevels(false);
     Show(GameView, true);
     ShowPauseBtn(true);
@@ -130,15 +140,19 @@ void GameController::Lose() {
 
 void GameController::GameOver() {
     Show(GameOverView, true);
+    EndLevel();
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowInterstitial(0);
+    }
+}
+
+void GameController::EndLevel() {
     if (_gameManager != nullptr) {
         _gameManager->EndGame();
     }
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-    if (AdManager::Instance) {
-        AdManager::Instance->ShowInterstitial(0);
-    }
 }
 
 void GameController::LevelSuccess(int level) {
@@ -154,6 +168,11 @@ void GameController::RetryLevel() {
 }
 
 void GameController::NextLevel() {
+    // The map never stands over a level still in play.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        LeaveLevel();
+        return;
+    }
     Show(GameOverView, false);
     Show(WinView, false);
     Show(LoseView, false);
@@ -186,15 +205,10 @@ void GameController::ReturnHome() {
 }
 
 void GameController::LeaveLevel() {
-    Show(GameView, false);
-    ShowPauseBtn(false);
+    EndLevel();
     ShowPausePanel(PauseView, false);
     ActivateLevels(true);
     _isPaused = false;
-    if (_gameManager != nullptr) {
-        _gameManager->EndGame();
-    }
-    LevelManager::Instance->ChangeLevel();
     PlayMenuMusic();
 }
 

@@ -114,6 +114,11 @@ void LevelManager::CloseView() {
 }
 
 void LevelManager::PlayLevel() {
+    // Presses on the panel's button while it hides (a double tap) open nothing more.
+    FadePanel* panel = ConfirmationView != nullptr ? ConfirmationView->GetComponent<FadePanel>() : nullptr;
+    if (panel != nullptr && !panel->IsShown()) {
+        return;
+    }
     CloseView();
     RetryLevel();
 }
@@ -123,6 +128,7 @@ void LevelManager::RetryLevel() {
     GameController::Instance->OpenLevel();
     GameObject& level = GetCurrentLevel();
     level.SetActive(true);
+    _openLevel = &level;
     // Collected first, then activated: bodies destroyed last time and designer-hidden objects all come back,
     // each resetting itself as it is enabled.
     std::vector<Transform*> all;
@@ -133,7 +139,11 @@ void LevelManager::RetryLevel() {
 }
 
 void LevelManager::ChangeLevel() {
-    GetCurrentLevel().SetActive(false);
+    // The level that was opened, even if another has been selected since.
+    if (GameObject* level = _openLevel.get()) {
+        level->SetActive(false);
+    }
+    _openLevel = nullptr;
 }
 
 void LevelManager::Win() {

@@ -65,6 +65,7 @@ private:
 
     std::vector<platform::GameObject*> _levels;
     int _currentLevel = 0;
+    platform::Ref<platform::GameObject> _openLevel;
 };
 
 // The level's number from an object's name ("7"), or 0 with the logged error line.
