@@ -1,10 +1,13 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "GameSetup.h"
+#include "Version.h"
 #include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
@@ -16,6 +19,7 @@ using namespace krovnik::platform;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Krovnik"};
+    cli.set_version_flag("--version", std::string("krovnik ") + krovnik::VersionText, "print the version and exit");
     AppOptions options;
     options.scene = "Startup";
     std::int64_t frames = -1;
@@ -66,6 +70,11 @@ int main(int argc, char** argv) {
     }
     if (*bannerHostOpt) {
         BuildSettings::OverrideWebHost(bannerHost);
+    }
+    if (!std::filesystem::is_directory(Assets::root() / "scenes")) {
+        std::cerr << "krovnik: the game's data is missing (looked for share/krovnik beside and above the program; "
+                     "KROVNIK_DATA_DIR names another folder)\n";
+        return 2;
     }
     krovnik::RegisterGameComponents();
     // The automatic player's campaign starts where a player starts, and taps its way through the menus.

@@ -3,7 +3,9 @@
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
 #include "flow/LevelManager.h"
+#include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ScoreKeeper.h"
 #include "meme/MlgText.h"
 #include "platform/app/FrameStats.h"
 #include "platform/core/GameObject.h"
@@ -123,6 +125,11 @@ void GameController::OpenLevel() {
 
 void GameController::Win() {
     Show(WinView, true);
+    if (ScoreKeeper::Instance && _gameManager != nullptr) {
+        const int given = BirdManager::GetLevelBirdCount(_gameManager->GetCurrentLevel());
+        ScoreKeeper::Instance->FinishLevel(LevelManager::Instance->CurrentLevel(),
+                                           given - _gameManager->currentBirdIndex() - 1);
+    }
     LevelSuccess(LevelManager::Instance->CurrentLevel());
     LevelManager::Instance->Win();
     GameOver();
