@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "AutoPlayer.h"
 #include "GameSetup.h"
+#include "autoplay/AutoPlayer.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "gameplay/GameManager.h"

@@ -1,15 +1,15 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "AutoPlayer.h"
 #include "GameSetup.h"
-#include "SessionFiles.h"
+#include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 #include "runtime/VisibleColliders.h"
+#include "session/SessionFiles.h"
 
 using namespace krovnik::platform;
 

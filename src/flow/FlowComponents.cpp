@@ -2,6 +2,7 @@
 
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
+#include "flow/GDPR.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
@@ -11,6 +12,7 @@
 #include "flow/LevelSet.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
+#include "flow/loading.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -24,6 +26,7 @@ using platform::Fields;
 void Backgrounds::Describe(Fields<Backgrounds>& f) {
     f("Episode", &Backgrounds::Episode);
     f("Background", &Backgrounds::Background);
+    f("Music", &Backgrounds::Music);
 }
 
 void BackgroundController::Describe(Fields<BackgroundController>& f) {
@@ -81,6 +84,7 @@ void UnlockLevels::Describe(Fields<UnlockLevels>& f) {
 void RegisterFlowComponents() {
     ComponentRegistry::Register<BackgroundController>("BackgroundController");
     ComponentRegistry::Register<FadePanel>("FadePanel");
+    ComponentRegistry::Register<GDPR>("GDPR");
     ComponentRegistry::Register<GameController>("GameController");
     ComponentRegistry::Register<Level>("Level");
     ComponentRegistry::Register<LevelButton>("LevelButton");
@@ -90,6 +94,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelSet>("LevelSet");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
+    ComponentRegistry::Register<loading>("loading");
 }
 
 }  // namespace krovnik

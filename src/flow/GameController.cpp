@@ -10,10 +10,8 @@
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 #include "runtime/ExtensionMethods.h"
-#if KROVNIK_HAS_SOCIAL
 #include "social/AdManager.h"
 #include "social/BannerProxy.h"
-#endif
 
 namespace krovnik {
 
@@ -101,10 +99,14 @@ void GameController::OpenLevel() {
         MlgText& captions = *MlgText::Instance;
         captions.ShowMlgText(captions.GetRandomText(captions.Texts.StartGame));
     }
-    AudioUtility::Instance()->ChangeMusicRandom(GameMusic, nullptr);
+    const AudioClips* music = &GameMusic;
     if (BackgroundController::Instance) {
         BackgroundController::Instance->OpenLevel(LevelManager::Instance->CurrentLevel());
+        if (const AudioClips* own = BackgroundController::Instance->MusicOf(_currentEpisode)) {
+            music = own;
+        }
     }
+    AudioUtility::Instance()->ChangeMusicRandom(*music, nullptr);
 }
 
 void GameController::Win() {
@@ -127,11 +129,9 @@ void GameController::GameOver() {
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
     if (AdManager::Instance) {
         AdManager::Instance->ShowInterstitial(0);
     }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -173,11 +173,9 @@ void GameController::UnPause() {
 void GameController::ReturnHome() {
     ActivateLevels(false);
     Show(StartView, true);
-#if KROVNIK_HAS_SOCIAL
     if (BannerProxy::Instance) {
         BannerProxy::Instance->CacheBanner();
     }
-#endif
 }
 
 void GameController::LeaveLevel() {

@@ -27,13 +27,22 @@ void ShowPanel(GameObject* view, bool active) {
     panel->SetActive(active);
 }
 
+bool ReadLevelNumber(const std::string& name, int& value) {
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data(), end, value);
+    return !name.empty() && ec == std::errc{} && ptr == end;
+}
+
 }  // namespace
+
+int LevelNumberOf(const std::string& name) {
+    int value = 0;
+    return ReadLevelNumber(name, value) ? value : 0;
+}
 
 int ParseLevelName(const std::string& name) {
     int value = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, value);
-    if (name.empty() || ec != std::errc{} || ptr != end) {
+    if (!ReadLevelNumber(name, value)) {
         Log::Error("Object " + name + " is not correct level name");
         return 0;
     }
@@ -71,11 +80,25 @@ GameObject& LevelManager::GetCurrentLevel() {
     throw std::runtime_error("no level object is named " + name);
 }
 
+int LevelManager::LevelBefore(int number) const {
+    int before = 0;
+    for (GameObject* object : _levels) {
+        // Level roots are inactive, so their Level components have not woken to read the name.
+        const int id = LevelNumberOf(object->name());
+        if (id == number) {
+            return before > 0 && EpisodeOf(before) == EpisodeOf(number) ? before : 0;
+        }
+        before = id;
+    }
+    return (number - 1) % EpisodeLevels == 0 ? 0 : number - 1;
+}
+
 bool LevelManager::IsLevelLocked(int number) const {
     if (number < 2) {
         return false;
     }
-    return LoadLevel(number - 1) == 0;
+    const int before = LevelBefore(number);
+    return before > 0 && LoadLevel(before) == 0;
 }
 
 void LevelManager::SelectLevel(int level, const std::string& levelName) {

@@ -34,10 +34,12 @@ public:
 
     // Throws std::runtime_error when no level object is named like CurrentLevel.
     platform::GameObject& GetCurrentLevel();
+    static int EpisodeOf(int level) { return (level - 1) / EpisodeLevels + 1; }
     int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
     // The level root objects, in hierarchy order.
     const std::vector<platform::GameObject*>& levels() const { return _levels; }
-    // Locked when the level before it was never won; numbers below 2 are never locked.
+    // Open when it is the first level of its episode or the level before it in play order (the list's order)
+    // was won; a number that is not in the list counts its neighbours by number. Numbers below 2 are open.
     bool IsLevelLocked(int number) const;
     void SelectLevel(int level, const std::string& levelName);
     void PlayLevel();
@@ -54,11 +56,16 @@ protected:
     void Start() override;
 
 private:
+    // The level played before `number` in its episode, 0 when it opens the episode.
+    int LevelBefore(int number) const;
+
     std::vector<platform::GameObject*> _levels;
     int _currentLevel = 0;
 };
 
 // The level's number from an object's name ("7"), or 0 with the logged error line.
 int ParseLevelName(const std::string& name);
+// The same without the error line.
+int LevelNumberOf(const std::string& name);
 
 }  // namespace krovnik

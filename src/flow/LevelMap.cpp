@@ -7,6 +7,7 @@
 #include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 
 namespace krovnik {
@@ -16,7 +17,6 @@ using namespace platform;
 void LevelMap::Describe(Fields<LevelMap>& f) {
     f("Levels", &LevelMap::Levels);
     f("ButtonPrefab", &LevelMap::ButtonPrefab);
-    f("FirstLevel", &LevelMap::FirstLevel);
     f("Columns", &LevelMap::Columns);
     f("Origin", &LevelMap::Origin);
     f("Spacing", &LevelMap::Spacing);
@@ -27,9 +27,9 @@ void LevelMap::Awake() {
         Log::Error("LevelMap on '" + name() + "' needs Levels, ButtonPrefab and Columns");
         return;
     }
-    int count = Levels->transform().childCount();
-    for (int i = 0; i < count; ++i) {
-        std::string number = std::to_string(FirstLevel + i);
+    int i = 0;
+    for (Transform* level : Levels->transform().children()) {
+        const std::string& number = level->gameObject().name();
         // Named before it wakes: the button reads its level number from its name.
         GameObject* button = ButtonPrefab->Build(gameObject().scene(), &transform());
         button->SetName(number);
@@ -43,6 +43,7 @@ void LevelMap::Awake() {
         float y = Origin.y - Spacing.y * static_cast<float>(i / Columns);
         button->transform().SetLocalPosition({x, y, 0.0f});
         button->SetActive(true);
+        ++i;
     }
 }
 

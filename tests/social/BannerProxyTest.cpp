@@ -21,7 +21,6 @@
 #include "platform/services/Http.h"
 #include "platform/services/LocalHttpServer.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/RecordingOs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "social/BannerProxy.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;

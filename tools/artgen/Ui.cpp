@@ -186,15 +186,23 @@ void EpisodeButtons(Catalog& out) {
         const char* Name;
         Rgba Sky, Hill, Ground;
         bool Locked;
+        bool Night = false;
     };
     for (const Look& e : {Look{"episode_1", Hex(0x6CC0F0), Hex(0x6FB04A), Hex(0x4C8F3A), false},
                           Look{"episode_2", Hex(0x4A3B7A), Hex(0xDDE6F5), Hex(0xB9C3E0), false},
+                          Look{"episode_3", Hex(0x16244E), Hex(0xB8641E), Hex(0x6B4A22), false, true},
                           Look{"episode_locked", Hex(0x6A6F78), Hex(0x8A8F98), Hex(0x7A7F88), true}}) {
         Canvas c(360, 240);
         c.Fill(RoundRect({180, 126}, {172, 110}, 26), Hex(0x000000, 0.3f));
         Shape card = RoundRect({180, 118}, {172, 110}, 26);
         c.Fill(Grow(card, 4), kInk);
         c.Fill(card, Linear({0, 8}, {0, 228}, Shade(e.Sky, 0.2f), e.Sky));
+        if (e.Night) {
+            c.Fill(Intersect(card, Subtract(Circle({300, 62}, 26), Circle({288, 54}, 22))), Hex(0xFFF1C4));
+            for (V2 star : {V2{60, 50}, V2{150, 36}, V2{220, 70}, V2{40, 110}, V2{330, 120}}) {
+                c.Fill(Star(star, 5, 2, 5), Hex(0xFFF6D8));
+            }
+        }
         c.Fill(Intersect(card, Ellipse({100, 230}, 180, 90)), e.Hill);
         c.Fill(Intersect(card, Ellipse({290, 240}, 170, 80)), Shade(e.Hill, -0.1f));
         c.Fill(Intersect(card, RoundRect({180, 216}, {180, 16}, 0)), e.Ground);

@@ -1,4 +1,4 @@
-#include "AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <thread>
 #include <tuple>
 
-#include "GameCommands.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -33,6 +32,7 @@
 #include "platform/services/AdSdk.h"
 #include "platform/services/Http.h"
 #include "platform/services/PlayerPrefs.h"
+#include "session/GameCommands.h"
 
 namespace krovnik {
 

@@ -1,4 +1,4 @@
-#include "SessionTrace.h"
+#include "session/SessionTrace.h"
 
 #include <unistd.h>
 

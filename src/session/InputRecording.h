@@ -10,7 +10,7 @@
 
 #include "platform/input/Input.h"
 
-namespace krovnik::platform {
+namespace krovnik {
 
 // How a recorded session began: what a replay must set up before its first frame.
 struct RecordingHeader {
@@ -26,7 +26,7 @@ struct RecordingHeader {
 // One frame of a session: its delta time, its raw input, the commands run just before it.
 struct RecordedFrame {
     float dt = 0.0f;
-    std::vector<InputEvent> events;
+    std::vector<platform::InputEvent> events;
     std::vector<std::string> commands;
     std::vector<std::string> keys;              // the window's keys that the game reacts to ("F11", "Alt+Return")
     std::optional<std::pair<int, int>> screen;  // the view's size from this frame on, when it changed
@@ -59,4 +59,4 @@ public:
     static std::string FrameLine(std::int64_t index, const RecordedFrame& frame);
 };
 
-}  // namespace krovnik::platform
+}  // namespace krovnik

@@ -7,18 +7,18 @@
 #include <string_view>
 
 #include "platform/app/Application.h"
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
 union SDL_Event;
 
-namespace krovnik::platform {
+namespace krovnik {
 
 // Writes a session to a file as it is played (see InputRecording): every frame's delta time, the raw input that
 // Input sampled in it (the window's, a script's or the automatic player's), the window's full-screen keys, the
 // view's size when it changes, and the commands run before it; the header holds the seed, the first scene, the
 // stored settings and the UTC clock at the start. Each frame's line is on disk when the frame ends, so a crash
 // loses at most the frame it happened in. A forked copy of the process (a simulation) writes nothing.
-class InputRecorder final : public FrameHook {
+class InputRecorder final : public platform::FrameHook {
 public:
     InputRecorder() = default;
     ~InputRecorder() override;
@@ -26,7 +26,7 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     // Starts recording `app` into `file`; false with `error` when the file cannot be written.
-    bool Open(Application& app, const std::filesystem::path& file, std::string& error);
+    bool Open(platform::Application& app, const std::filesystem::path& file, std::string& error);
     // Stops: writes what is left and detaches. False when some line could not be written.
     bool Close();
 
@@ -41,7 +41,7 @@ private:
     bool Mine() const;
     void Write(const std::string& line);
 
-    Application* _app = nullptr;
+    platform::Application* _app = nullptr;
     std::FILE* _file = nullptr;
     std::filesystem::path _path;
     pid_t _owner = 0;
@@ -55,4 +55,4 @@ private:
     std::pair<int, int> _screen;
 };
 
-}  // namespace krovnik::platform
+}  // namespace krovnik

@@ -10,12 +10,12 @@ class App;
 namespace krovnik::platform {
 class Application;
 struct AppOptions;
-class InputRecorder;
-class InputReplayer;
 }  // namespace krovnik::platform
 
 namespace krovnik {
 
+class InputRecorder;
+class InputReplayer;
 class SessionTrace;
 class LevelResults;
 
@@ -42,8 +42,8 @@ private:
     std::string _record;
     std::string _replay;
     std::string _trace;
-    std::unique_ptr<platform::InputRecorder> _recorder;
-    std::unique_ptr<platform::InputReplayer> _replayer;
+    std::unique_ptr<InputRecorder> _recorder;
+    std::unique_ptr<InputReplayer> _replayer;
     std::unique_ptr<SessionTrace> _traceWriter;
     std::unique_ptr<LevelResults> _results;
     platform::Application* _app = nullptr;

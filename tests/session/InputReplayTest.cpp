@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/InputRecorder.h"
-#include "platform/app/InputReplayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputRecording.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/PlayerPrefs.h"
+#include "session/InputRecorder.h"
+#include "session/InputRecording.h"
+#include "session/InputReplayer.h"
 
 namespace fs = std::filesystem;
+using namespace krovnik;
 using namespace krovnik::platform;
 
 namespace {

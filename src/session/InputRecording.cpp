@@ -1,4 +1,4 @@
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
 #include <cmath>
 #include <fstream>
@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace krovnik::platform {
+namespace krovnik {
+
+using namespace platform;
 
 namespace {
 
@@ -377,4 +379,4 @@ std::string InputRecording::FrameLine(std::int64_t index, const RecordedFrame& f
     return line + "}";
 }
 
-}  // namespace krovnik::platform
+}  // namespace krovnik

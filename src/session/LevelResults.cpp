@@ -1,4 +1,4 @@
-#include "LevelResults.h"
+#include "session/LevelResults.h"
 
 #include <exception>
 

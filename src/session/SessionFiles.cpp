@@ -1,15 +1,15 @@
-#include "SessionFiles.h"
+#include "session/SessionFiles.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "GameCommands.h"
-#include "LevelResults.h"
-#include "SessionTrace.h"
 #include "platform/app/Application.h"
-#include "platform/app/InputRecorder.h"
-#include "platform/app/InputReplayer.h"
 #include "platform/core/Engine.h"
+#include "session/GameCommands.h"
+#include "session/InputRecorder.h"
+#include "session/InputReplayer.h"
+#include "session/LevelResults.h"
+#include "session/SessionTrace.h"
 
 namespace krovnik {
 

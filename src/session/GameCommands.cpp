@@ -1,4 +1,4 @@
-#include "GameCommands.h"
+#include "session/GameCommands.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/app/InputRecorder.h"
+#include "session/InputRecorder.h"
 
 #include <SDL.h>
 #include <sqlite3.h>
@@ -16,7 +16,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/SettingsDatabase.h"
 
-namespace krovnik::platform {
+namespace krovnik {
+
+using namespace platform;
 
 namespace {
 
@@ -174,4 +176,4 @@ void InputRecorder::OnCommand(std::string_view command) {
     (_headerWritten ? _pendingCommands : _header.start).emplace_back(command);
 }
 
-}  // namespace krovnik::platform
+}  // namespace krovnik

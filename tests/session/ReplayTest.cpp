@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "GameSetup.h"
-#include "SessionFiles.h"
 #include "flow/GameController.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SlingShot.h"
@@ -33,6 +32,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "session/SessionFiles.h"
 
 // The X11 and D-Bus libraries that SDL loads for the window keep some memory to the end; the game's own leaks
 // are still checked, in the krovnik processes that these tests run.

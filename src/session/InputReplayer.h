@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/app/Application.h"
-#include "platform/input/InputRecording.h"
+#include "session/InputRecording.h"
 
-namespace krovnik::platform {
+namespace krovnik {
 
 // Plays a recorded session back through the same input path: each frame runs with its recorded delta time,
 // its recorded commands run before it, and its recorded events replace whatever reached Input (a window's own
@@ -15,7 +15,7 @@ namespace krovnik::platform {
 // and the stored settings are the recorded ones, in a scratch folder that goes with the replayer, so that a
 // replay never changes the player's own progress. In a window the recorded full-screen keys are pressed again
 // and frames are paced by their recorded times. The loop ends after the last recorded frame.
-class InputReplayer final : public FrameHook {
+class InputReplayer final : public platform::FrameHook {
 public:
     explicit InputReplayer(InputRecording recording);
     ~InputReplayer() override;
@@ -24,7 +24,7 @@ public:
 
     // Sets up what the recording began with and runs its start commands; `app` has run no frame yet.
     // False with `error` when the scratch folder of the settings cannot be made.
-    bool Attach(Application& app, std::string& error);
+    bool Attach(platform::Application& app, std::string& error);
 
     float BeginFrame(float dt) override;
     void EndFrame() override;
@@ -37,10 +37,10 @@ private:
     void Run(const std::string& command);
 
     InputRecording _recording;
-    Application* _app = nullptr;
+    platform::Application* _app = nullptr;
     std::filesystem::path _scratch;
     std::size_t _next = 0;
     std::pair<int, int> _screen;
 };
 
-}  // namespace krovnik::platform
+}  // namespace krovnik

@@ -1,4 +1,4 @@
-#include "platform/app/InputReplayer.h"
+#include "session/InputReplayer.h"
 
 #include <SDL.h>
 #include <stdlib.h>
@@ -13,7 +13,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/PlayerPrefs.h"
 
-namespace krovnik::platform {
+namespace krovnik {
+
+using namespace platform;
 
 InputReplayer::InputReplayer(InputRecording recording) : _recording(std::move(recording)) {}
 
@@ -110,4 +112,4 @@ void InputReplayer::EndFrame() {
     ++_next;
 }
 
-}  // namespace krovnik::platform
+}  // namespace krovnik
