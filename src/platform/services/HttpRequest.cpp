@@ -68,7 +68,7 @@ void HttpRequest::Transfer::Complete(long status) {
     }
     if (wantTexture) {
         std::string problem;
-        texture = DecodedImage::Decode(body.data(), body.size(), problem);
+        texture = DecodedImage::Decode(body.data(), body.size(), problem, limits.maxImageSide);
         if (!texture) {
             result = HttpResult::DataProcessingError;
             error = problem;
