@@ -22,8 +22,7 @@ const PLACES = {
   continue: at(0.5, 0.69),
   episode1: at(0.239, 0.57),
   instagram: at(0.872, 0.887),
-  level1: at(0.217, 0.323),
-  level2: at(0.311, 0.323),
+  level1: { x: 237, y: 101 },
   play: at(0.5, 0.554),
   sky: at(0.5, 0.3),
   advertClose: at(0.9515, 0.082),
@@ -36,11 +35,11 @@ const PULL_TO = { x: SEAT.x - 40.8, y: SEAT.y + 14.7 };
 const LOOKS = {
   consent: [[{ x: 263, y: 316 }, [87, 166, 82]]],  // the green Agree button
   startView: [[{ x: 580, y: 346 }, [135, 98, 187]]],  // the purple share button
-  map: [[{ x: 600, y: 140 }, [111, 114, 121]], [{ x: 420, y: 60 }, [74, 104, 131]]],  // level 7 locked, the dusk sky
+  map: [[{ x: 594, y: 112 }, [114, 117, 124]], [{ x: 420, y: 60 }, [76, 105, 131]]],  // level 7 locked, the dusk sky
   advert: [[{ x: 722, y: 32 }, [194, 78, 78]]],  // the red close button
   won: [[{ x: 420, y: 97 }, [124, 195, 118]], [{ x: 420, y: 175 }, [248, 194, 67]]],  // green header, gold star
 };
-const level2Open = (img) => near(img.at(275, 140), [184, 112, 41]);
+const level2Open = (img) => near(img.at(287, 112), [188, 115, 44]);  // orange as level 1 was, not grey
 
 function near(rgb, want, tolerance = 30) {
   return rgb.every((v, i) => Math.abs(v - want[i]) <= tolerance);
