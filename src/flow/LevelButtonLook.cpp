@@ -26,18 +26,18 @@ void LevelButtonLook::OnEnable() {
     }
     int level = ParseLevelName(name());
     std::shared_ptr<Sprite> look = OpenSprite;
-    if (!button->interactable) {
+    if (!button->Interactable) {
         look = LockedSprite;
     } else if (level > 0 && LevelManager::LoadLevel(level) != 0) {
         look = WonSprite;
     }
     if (look) {
-        image->sprite = look;
+        image->Sprite = look;
     }
     // The locked picture carries its padlock where the number would stand.
     if (auto* label = gameObject().GetComponentInChildren<Text>(true);
         label != nullptr && label != GetComponent<Text>()) {
-        label->SetEnabled(button->interactable);
+        label->SetEnabled(button->Interactable);
     }
 }
 

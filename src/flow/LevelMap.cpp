@@ -37,7 +37,7 @@ void LevelMap::Awake() {
             b->LevelName = number;
         }
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
-            label->text = number;
+            label->Value = number;
         }
         float x = Origin.x + Spacing.x * static_cast<float>(i % Columns);
         float y = Origin.y - Spacing.y * static_cast<float>(i / Columns);

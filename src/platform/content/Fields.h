@@ -88,6 +88,14 @@ struct EnumNames;
 template <class T>
 class Fields;
 
+// Designer-set fields are PascalCase. Files written before the engine's fields were renamed spell them with a
+// lower-case first letter ("sortingOrder"); for one release such a name still finds the field that differs
+// only in that letter ("SortingOrder"). An exact spelling always wins.
+inline bool IsFormerFieldName(std::string_view written, std::string_view field) {
+    return !written.empty() && written.size() == field.size() && written[0] >= 'a' && written[0] <= 'z' &&
+           field[0] == written[0] - 'a' + 'A' && written.substr(1) == field.substr(1);
+}
+
 template <class T>
 concept Describable = requires(Fields<T>& f) {
     T::Describe(f);
@@ -115,6 +123,11 @@ public:
     const Entry* Find(std::string_view name) const {
         for (const Entry& e : _entries) {
             if (e.name == name) {
+                return &e;
+            }
+        }
+        for (const Entry& e : _entries) {
+            if (IsFormerFieldName(name, e.name)) {
                 return &e;
             }
         }

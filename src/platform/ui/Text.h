@@ -30,11 +30,11 @@ enum class TextAnchor {
 class Text final : public Graphic {
 public:
     static void Describe(Fields<Text>& f);
-    std::string text;
-    int fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    std::string font{"DejaVuSans"};
-    bool wrap = true;
+    std::string Value;
+    int FontSize = 14;
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    std::string Font{"DejaVuSans"};
+    bool Wrap = true;
 
     void Render(RenderContext& context) override;
     // Size of the drawn text in canvas units at the current scale (0 before the first draw).

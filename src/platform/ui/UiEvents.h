@@ -48,9 +48,9 @@ struct PointerEventData {
 // A call set up in a scene file: the method bound under `method` on the first behaviour of `target` that
 // binds it, with at most one argument. A gone target or an unbound name is logged, never dropped silently.
 struct PersistentCall {
-    Ref<GameObject> target;
-    std::string method;
-    MethodArg argument;
+    Ref<GameObject> Target;
+    std::string Method;
+    MethodArg Argument;
 
     bool Invoke() const;
     static void Describe(Fields<PersistentCall>& f);
