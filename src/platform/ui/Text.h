@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
@@ -22,6 +23,15 @@ enum class TextAnchor {
     LowerLeft,
     LowerCenter,
     LowerRight
+};
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr EnumName<TextAnchor> table[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight}};
 };
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width

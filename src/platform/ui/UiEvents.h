@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 
@@ -34,6 +35,27 @@ enum class EventTriggerType {
     EndDrag,
     Submit,
     Cancel
+};
+template <>
+struct EnumNames<EventTriggerType> {
+    static constexpr EnumName<EventTriggerType> table[] = {
+        {"PointerEnter", EventTriggerType::PointerEnter},
+        {"PointerExit", EventTriggerType::PointerExit},
+        {"PointerDown", EventTriggerType::PointerDown},
+        {"PointerUp", EventTriggerType::PointerUp},
+        {"PointerClick", EventTriggerType::PointerClick},
+        {"Drag", EventTriggerType::Drag},
+        {"Drop", EventTriggerType::Drop},
+        {"Scroll", EventTriggerType::Scroll},
+        {"UpdateSelected", EventTriggerType::UpdateSelected},
+        {"Select", EventTriggerType::Select},
+        {"Deselect", EventTriggerType::Deselect},
+        {"Move", EventTriggerType::Move},
+        {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
+        {"BeginDrag", EventTriggerType::BeginDrag},
+        {"EndDrag", EventTriggerType::EndDrag},
+        {"Submit", EventTriggerType::Submit},
+        {"Cancel", EventTriggerType::Cancel}};
 };
 
 struct PointerEventData {

@@ -13,38 +13,6 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr EnumName<TextAnchor> table[] = {
-        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
-        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
-        {"LowerRight", TextAnchor::LowerRight}};
-};
-
-template <>
-struct EnumNames<EventTriggerType> {
-    static constexpr EnumName<EventTriggerType> table[] = {
-        {"PointerEnter", EventTriggerType::PointerEnter},
-        {"PointerExit", EventTriggerType::PointerExit},
-        {"PointerDown", EventTriggerType::PointerDown},
-        {"PointerUp", EventTriggerType::PointerUp},
-        {"PointerClick", EventTriggerType::PointerClick},
-        {"Drag", EventTriggerType::Drag},
-        {"Drop", EventTriggerType::Drop},
-        {"Scroll", EventTriggerType::Scroll},
-        {"UpdateSelected", EventTriggerType::UpdateSelected},
-        {"Select", EventTriggerType::Select},
-        {"Deselect", EventTriggerType::Deselect},
-        {"Move", EventTriggerType::Move},
-        {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
-        {"BeginDrag", EventTriggerType::BeginDrag},
-        {"EndDrag", EventTriggerType::EndDrag},
-        {"Submit", EventTriggerType::Submit},
-        {"Cancel", EventTriggerType::Cancel}};
-};
-
 // A by-name call's argument: none (null), true/false, an integer, a number or a string.
 template <>
 struct FieldKind<MethodArg> {
