@@ -114,6 +114,11 @@ void LevelManager::CloseView() {
 }
 
 void LevelManager::PlayLevel() {
+    // Presses on the panel's button while it hides (a double tap) open nothing more.
+    FadePanel* panel = ConfirmationView != nullptr ? ConfirmationView->GetComponent<FadePanel>() : nullptr;
+    if (panel != nullptr && !panel->IsShown()) {
+        return;
+    }
     CloseView();
     RetryLevel();
 }
@@ -123,6 +128,7 @@ void LevelManager::RetryLevel() {
     GameController::Instance->OpenLevel();
     GameObject& level = GetCurrentLevel();
     level.SetActive(true);
+    _openLevel = &level;
     // Collected first, then activated: bodies destroyed last time and designer-hidden objects all come back,
     // each resetting itself as it is enabled.
     std::vector<Transform*> all;
@@ -133,21 +139,35 @@ void LevelManager::RetryLevel() {
 }
 
 void LevelManager::ChangeLevel() {
-    GetCurrentLevel().SetActive(false);
+    // The level that was opened, even if another has been selected since.
+    if (GameObject* level = _openLevel.get()) {
+        level->SetActive(false);
+    }
+    _openLevel = nullptr;
 }
 
 void LevelManager::Win() {
     SaveLevel(_currentLevel);
 }
 
-std::string LevelManager::GetLevelKey(int number) {
-    // "{0:000}": at least three digits, a minus sign in front of them.
+namespace {
+// "Level.{0:000}.": at least three digits, a minus sign in front of them.
+std::string LevelKeyPrefix(int number) {
     const long long magnitude = std::llabs(static_cast<long long>(number));
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
     }
-    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".StarsCount";
+    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".";
+}
+}  // namespace
+
+std::string LevelManager::GetLevelKey(int number) {
+    return LevelKeyPrefix(number) + "StarsCount";
+}
+
+std::string LevelManager::GetBestScoreKey(int number) {
+    return LevelKeyPrefix(number) + "BestScore";
 }
 
 void LevelManager::SaveLevel(int level) {
@@ -156,6 +176,18 @@ void LevelManager::SaveLevel(int level) {
 
 int LevelManager::LoadLevel(int level) {
     return PlayerPrefs::GetInt(GetLevelKey(level), 0);
+}
+
+int LevelManager::LoadBestScore(int level) {
+    return PlayerPrefs::GetInt(GetBestScoreKey(level), 0);
+}
+
+bool LevelManager::SaveBestScore(int level, int score) {
+    if (score <= LoadBestScore(level)) {
+        return false;
+    }
+    PlayerPrefs::SetInt(GetBestScoreKey(level), score);
+    return true;
 }
 
 }  // namespace krovnik

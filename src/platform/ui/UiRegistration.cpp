@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 
@@ -142,6 +143,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
+    ComponentRegistry::Register<Slider>("Slider");
 }
 
 }  // namespace krovnik::platform
