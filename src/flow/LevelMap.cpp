@@ -39,7 +39,7 @@ void LevelMap::Awake() {
             b->LevelName = number;
         }
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
-            label->text = number;
+            label->Value = number;
         }
         const int row = i / Columns;
         const int inRow = std::min(Columns, count - row * Columns);

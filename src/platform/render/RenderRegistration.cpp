@@ -49,7 +49,7 @@ std::shared_ptr<Material> LoadMaterial(std::string_view name) {
                 }
                 ch[i] = value[i].get<float>();
             }
-            m->color = {ch[0], ch[1], ch[2], ch[3]};
+            m->Color = {ch[0], ch[1], ch[2], ch[3]};
         }
     } catch (const nlohmann::json::exception& e) {
         throw ContentError({shown, "", "", ""}, std::string("bad JSON: ") + e.what());
@@ -71,48 +71,48 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name) {
 
 template <class T>
 void DescribeRenderer(Fields<T>& f) {
-    f("sortingLayerName", &Renderer::sortingLayerName);
-    f("sortingOrder", &Renderer::sortingOrder);
-    f("sharedMaterial", &Renderer::sharedMaterial);
+    f("SortingLayerName", &Renderer::SortingLayerName);
+    f("SortingOrder", &Renderer::SortingOrder);
+    f("SharedMaterial", &Renderer::SharedMaterial);
 }
 
 }  // namespace
 
 void Camera::Describe(Fields<Camera>& f) {
-    f("orthographic", &Camera::orthographic);
-    f("orthographicSize", &Camera::orthographicSize);
-    f("nearClipPlane", &Camera::nearClipPlane);
-    f("farClipPlane", &Camera::farClipPlane);
-    f("backgroundColor", &Camera::backgroundColor);
+    f("Orthographic", &Camera::Orthographic);
+    f("OrthographicSize", &Camera::OrthographicSize);
+    f("NearClipPlane", &Camera::NearClipPlane);
+    f("FarClipPlane", &Camera::FarClipPlane);
+    f("BackgroundColor", &Camera::BackgroundColor);
 }
 
 void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     DescribeRenderer(f);
-    f("sprite", &SpriteRenderer::sprite);
-    f("color", &SpriteRenderer::color);
-    f("flipX", &SpriteRenderer::flipX);
-    f("flipY", &SpriteRenderer::flipY);
+    f("Sprite", &SpriteRenderer::Sprite);
+    f("Color", &SpriteRenderer::Color);
+    f("FlipX", &SpriteRenderer::FlipX);
+    f("FlipY", &SpriteRenderer::FlipY);
 }
 
 void LineRenderer::Describe(Fields<LineRenderer>& f) {
     DescribeRenderer(f);
-    f("startWidth", &LineRenderer::startWidth);
-    f("endWidth", &LineRenderer::endWidth);
-    f("startColor", &LineRenderer::startColor);
-    f("endColor", &LineRenderer::endColor);
-    f("useWorldSpace", &LineRenderer::useWorldSpace);
-    f("positions", &LineRenderer::positions);
+    f("StartWidth", &LineRenderer::StartWidth);
+    f("EndWidth", &LineRenderer::EndWidth);
+    f("StartColor", &LineRenderer::StartColor);
+    f("EndColor", &LineRenderer::EndColor);
+    f("UseWorldSpace", &LineRenderer::UseWorldSpace);
+    f("Positions", &LineRenderer::Positions);
 }
 
 void TrailRenderer::Describe(Fields<TrailRenderer>& f) {
     DescribeRenderer(f);
-    f("time", &TrailRenderer::time);
-    f("startWidth", &TrailRenderer::startWidth);
-    f("endWidth", &TrailRenderer::endWidth);
-    f("startColor", &TrailRenderer::startColor);
-    f("endColor", &TrailRenderer::endColor);
-    f("minVertexDistance", &TrailRenderer::minVertexDistance);
-    f("emitting", &TrailRenderer::emitting);
+    f("Time", &TrailRenderer::Time);
+    f("StartWidth", &TrailRenderer::StartWidth);
+    f("EndWidth", &TrailRenderer::EndWidth);
+    f("StartColor", &TrailRenderer::StartColor);
+    f("EndColor", &TrailRenderer::EndColor);
+    f("MinVertexDistance", &TrailRenderer::MinVertexDistance);
+    f("Emitting", &TrailRenderer::Emitting);
 }
 
 void RegisterRenderComponents() {
