@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/LevelButton.h"
+#include "flow/LevelManager.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
@@ -16,8 +17,8 @@ using namespace platform;
 void LevelMap::Describe(Fields<LevelMap>& f) {
     f("Levels", &LevelMap::Levels);
     f("ButtonPrefab", &LevelMap::ButtonPrefab);
-    f("FirstLevel", &LevelMap::FirstLevel);
-    f("Columns", &LevelMap::Columns);
+    f("FirstLevel", &LevelMap::FirstLevel).Range(1, 9999);
+    f("Columns", &LevelMap::Columns).Range(1, LevelManager::EpisodeLevels);
     f("Origin", &LevelMap::Origin);
     f("Spacing", &LevelMap::Spacing);
 }

@@ -30,6 +30,8 @@ struct EnumNames<krovnik::BirdType> {
 namespace krovnik {
 
 using platform::Fields;
+using platform::kLengths;
+using platform::kSeconds;
 
 void GameManager::Describe(Fields<GameManager>&) {}
 
@@ -40,37 +42,37 @@ void SlingShot::Describe(Fields<SlingShot>& f) {
     f("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2);
     f("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer);
     f("BirdWaitPosition", &SlingShot::BirdWaitPosition);
-    f("ThrowSpeed", &SlingShot::ThrowSpeed);
-    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland);
-    f("MaxPull", &SlingShot::MaxPull);
+    f("ThrowSpeed", &SlingShot::ThrowSpeed).Range(0, 1000);
+    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland).Range(0, 1000);
+    f("MaxPull", &SlingShot::MaxPull).Range(kLengths);
 }
 
 void Bird::Describe(Fields<Bird>& f) {
-    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig);
+    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig).Range(kLengths);
     f("Type", &Bird::Type);
     f("Torque", &Bird::Torque);
 }
 
 void BirdManager::Describe(Fields<BirdManager>& f) {
     f("BirdSpawn", &BirdManager::BirdSpawn);
-    f("SpeedMultiplier", &BirdManager::SpeedMultiplier);
-    f("ReplicaOffset", &BirdManager::ReplicaOffset);
-    f("ClusterAmount", &BirdManager::ClusterAmount);
+    f("SpeedMultiplier", &BirdManager::SpeedMultiplier).Range(0, 100);
+    f("ReplicaOffset", &BirdManager::ReplicaOffset).Range(-kLengths.max, kLengths.max);
+    f("ClusterAmount", &BirdManager::ClusterAmount).Range(0, 20);
 }
 
 void Health::Describe(Fields<Health>& f) {
-    f("ChangeHealth", &Health::ChangeHealth);
+    f("ChangeHealth", &Health::ChangeHealth).Range(0, 1e5);
     f("DamagedSprite", &Health::DamagedSprite);
     f("Destroyable", &Health::Destroyable);
-    f("DestroyAfter", &Health::DestroyAfter);
+    f("DestroyAfter", &Health::DestroyAfter).Range(kSeconds);
     f("Explode", &Health::Explode);
-    f("ExplosionDelay", &Health::ExplosionDelay);
-    f("StartHealth", &Health::StartHealth);
+    f("ExplosionDelay", &Health::ExplosionDelay).Range(kSeconds);
+    f("StartHealth", &Health::StartHealth).Range(0, 1e5);
     f("Gravity", &Health::Gravity);
 }
 
 void Explosion::Describe(Fields<Explosion>& f) {
-    f("Radius", &Explosion::Radius);
+    f("Radius", &Explosion::Radius).Range(kLengths);
     f("Power", &Explosion::Power);
     f("UpForce", &Explosion::UpForce);
 }
@@ -78,8 +80,8 @@ void Explosion::Describe(Fields<Explosion>& f) {
 void Destroyer::Describe(Fields<Destroyer>&) {}
 
 void CameraController::Describe(Fields<CameraController>& f) {
-    f("MinZoom", &CameraController::MinZoom);
-    f("MaxZoom", &CameraController::MaxZoom);
+    f("MinZoom", &CameraController::MinZoom).Range(kLengths);
+    f("MaxZoom", &CameraController::MaxZoom).Range(kLengths);
     f("TopLeftBounds", &CameraController::TopLeftBounds);
     f("BottomRightBounds", &CameraController::BottomRightBounds);
     f("Animations", &CameraController::Animations);

@@ -175,6 +175,12 @@ TEST_F(ReplayTest, MalformedRecordingsAreRefusedWithAClearMessage) {
          kHeader + R"({"f":0,"dt":0.01,"jump":1})"
                    "\n",
          "line 2: unknown field \"jump\""},
+        {"nested 200,000 deep",
+         kHeader + R"({"f":0,"dt":0.01,"in":)" + std::string(200000, '[') + std::string(200000, ']') + "}\n",
+         "line 2: nested deeper than 128 levels"},
+        {"a deep frame number, shown cut short",
+         kHeader + R"({"f":)" + std::string(100, '[') + std::string(100, ']') + "}\n",
+         "line 2: frame 0 expected, found [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...\n"},
     };
     for (const Case& c : cases) {
         fs::path file = Write("bad.jsonl", c.text);

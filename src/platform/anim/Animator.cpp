@@ -13,7 +13,7 @@ struct EnumNames<AnimatorUpdateMode> {
 
 void Animator::Describe(Fields<Animator>& f) {
     f("Controller", &Animator::Controller);
-    f("Speed", &Animator::Speed);
+    f("Speed", &Animator::Speed).Range(0, 100);
     f("UpdateMode", &Animator::UpdateMode);
 }
 

@@ -20,7 +20,7 @@ AudioSource::~AudioSource() {
 void AudioSource::Describe(Fields<AudioSource>& f) {
     f("Clip", &AudioSource::Clip);
     f("Loop", &AudioSource::Loop);
-    f("Volume", &AudioSource::Volume);
+    f("Volume", &AudioSource::Volume).Range(kFractions);
     f("PlayOnAwake", &AudioSource::PlayOnAwake);
 }
 

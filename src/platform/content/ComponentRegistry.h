@@ -42,7 +42,7 @@ public:
                    if (entry == nullptr) {
                        return false;
                    }
-                   entry->read(static_cast<T&>(c), value, at);
+                   entry->Read(static_cast<T&>(c), value, at);
                    return true;
                },
                nullptr};

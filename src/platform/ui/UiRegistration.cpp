@@ -58,7 +58,9 @@ struct FieldKind<MethodArg> {
             content_detail::ReadNumber(j, n, at);
             v = n;
         } else if (j.is_number()) {
-            v = j.get<float>();
+            float f = 0;
+            content_detail::ReadNumber(j, f, at);
+            v = f;
         } else if (j.is_string()) {
             v = j.get<std::string>();
         } else {
@@ -110,17 +112,17 @@ void EventTrigger::Entry::Describe(Fields<EventTrigger::Entry>& f) {
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("referenceResolution", &Canvas::referenceResolution);
-    f("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    f("sortingOrder", &Canvas::sortingOrder);
+    f("referenceResolution", &Canvas::referenceResolution).Range(1, 1e4);
+    f("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(kFractions);
+    f("sortingOrder", &Canvas::sortingOrder).Range(-32768, 32767);
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
-    f("anchorMin", &RectTransform::anchorMin);
-    f("anchorMax", &RectTransform::anchorMax);
-    f("pivot", &RectTransform::pivot);
-    f("sizeDelta", &RectTransform::sizeDelta);
-    f("anchoredPosition", &RectTransform::_fileAnchored);
+    f("anchorMin", &RectTransform::anchorMin).Range(-10, 10);
+    f("anchorMax", &RectTransform::anchorMax).Range(-10, 10);
+    f("pivot", &RectTransform::pivot).Range(-10, 10);
+    f("sizeDelta", &RectTransform::sizeDelta).Range(-1e4, 1e4);
+    f("anchoredPosition", &RectTransform::_fileAnchored).Range(-1e4, 1e4);
 }
 
 namespace {
@@ -141,13 +143,13 @@ void Image::Describe(Fields<Image>& f) {
 void RawImage::Describe(Fields<RawImage>& f) {
     DescribeGraphic(f);
     f("texture", &RawImage::texture);
-    f("uvRect", &RawImage::uvRect);
+    f("uvRect", &RawImage::uvRect).Range(-10, 10);
 }
 
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);
     f("text", &Text::text);
-    f("fontSize", &Text::fontSize);
+    f("fontSize", &Text::fontSize).Range(1, 500);  // each line is one surface of this height
     f("alignment", &Text::alignment);
     f("font", &Text::font);
     f("wrap", &Text::wrap);
