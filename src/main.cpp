@@ -1,20 +1,24 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
-#include "AutoPlayer.h"
 #include "GameSetup.h"
-#include "SessionFiles.h"
+#include "Version.h"
+#include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 #include "runtime/VisibleColliders.h"
+#include "session/SessionFiles.h"
 
 using namespace krovnik::platform;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Krovnik"};
+    cli.set_version_flag("--version", std::string("krovnik ") + krovnik::VersionText, "print the version and exit");
     AppOptions options;
     options.scene = "Startup";
     std::int64_t frames = -1;
@@ -31,6 +35,9 @@ int main(int argc, char** argv) {
         cli.add_option("--level", level, "open level N at once, past start-up and menus")->check(CLI::PositiveNumber);
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
+    int jobs = 0;
+    cli.add_option("--jobs", jobs, "the automatic player's simulations at once (default: the CPUs it may use)")
+        ->check(CLI::PositiveNumber);
     std::string bannerHost;
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showColliders = false;
@@ -62,8 +69,14 @@ int main(int argc, char** argv) {
     if (*bannerHostOpt) {
         BuildSettings::OverrideWebHost(bannerHost);
     }
+    if (!std::filesystem::is_directory(Assets::root() / "scenes")) {
+        std::cerr << "krovnik: the game's data is missing (looked for share/krovnik beside and above the program; "
+                     "KROVNIK_DATA_DIR names another folder)\n";
+        return 2;
+    }
     krovnik::RegisterGameComponents();
-    if (*levelOpt || autoplay) {
+    // The automatic player's campaign starts where a player starts, and taps its way through the menus.
+    if (*levelOpt) {
         options.scene = "Game";
     }
     if (int status = session.Prepare(options, autoplay || *levelOpt); status != 0) {
@@ -78,6 +91,7 @@ int main(int argc, char** argv) {
     }
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
+        play.jobs = jobs;
         if (*levelOpt) {
             play.level = level;
         }

@@ -20,4 +20,13 @@ void BackgroundController::OpenLevel(int /*level*/) {
     }
 }
 
+const std::vector<std::shared_ptr<platform::AudioClip>>* BackgroundController::MusicOf(int episode) const {
+    for (const Backgrounds& record : Episodes) {
+        if (record.Episode == episode && !record.Music.empty()) {
+            return &record.Music;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace krovnik

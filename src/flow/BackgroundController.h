@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -8,6 +9,7 @@
 namespace krovnik::platform {
 template <class T>
 class Fields;
+class AudioClip;
 class GameObject;
 }  // namespace krovnik::platform
 
@@ -17,9 +19,12 @@ struct Backgrounds {
     static void Describe(platform::Fields<Backgrounds>& f);
     int Episode = 0;
     std::vector<platform::GameObject*> Background;
+    // The episode's own level music; none: the game's shared list.
+    std::vector<std::shared_ptr<platform::AudioClip>> Music;
 };
 
-// Shows the open episode's background objects and hides the others when a level opens.
+// Shows the open episode's background objects and hides the others when a level opens, and knows the
+// episode's own music.
 class BackgroundController : public platform::Behaviour {
 public:
     static void Describe(platform::Fields<BackgroundController>& f);
@@ -28,6 +33,8 @@ public:
     std::vector<Backgrounds> Episodes;
 
     void OpenLevel(int level);
+    // The first non-empty music list of `episode`'s records, or null.
+    const std::vector<std::shared_ptr<platform::AudioClip>>* MusicOf(int episode) const;
 
 protected:
     void Awake() override;

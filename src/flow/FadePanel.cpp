@@ -54,6 +54,10 @@ void FadePanel::SetActive(bool active) {
     state->SetEnabled(false);
 }
 
+bool FadePanel::IsShown() const {
+    return gameObject().activeInHierarchy() && !(!_currentClip.empty() && _currentClip == HideAnimName);
+}
+
 void FadePanel::Update() {
     if (_currentClip.empty()) {
         return;

@@ -23,6 +23,8 @@ public:
     // Shows (show clip) or hides (hide clip, then inactive). A request for the state the panel is in does
     // nothing, except that showing during the hide clip turns the panel round.
     void SetActive(bool active);
+    // Active and not on its way out.
+    bool IsShown() const;
 
 protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
+#include "flow/GDPR.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
@@ -9,8 +10,10 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
+#include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
+#include "flow/loading.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -25,6 +28,7 @@ using platform::kSeconds;
 void Backgrounds::Describe(Fields<Backgrounds>& f) {
     f("Episode", &Backgrounds::Episode).Range(0, 99);
     f("Background", &Backgrounds::Background);
+    f("Music", &Backgrounds::Music);
 }
 
 void BackgroundController::Describe(Fields<BackgroundController>& f) {
@@ -82,6 +86,7 @@ void UnlockLevels::Describe(Fields<UnlockLevels>& f) {
 void RegisterFlowComponents() {
     ComponentRegistry::Register<BackgroundController>("BackgroundController");
     ComponentRegistry::Register<FadePanel>("FadePanel");
+    ComponentRegistry::Register<GDPR>("GDPR");
     ComponentRegistry::Register<GameController>("GameController");
     ComponentRegistry::Register<Level>("Level");
     ComponentRegistry::Register<LevelButton>("LevelButton");
@@ -89,8 +94,10 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");
+    ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
+    ComponentRegistry::Register<loading>("loading");
 }
 
 }  // namespace krovnik

@@ -3,17 +3,17 @@
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
 #include "flow/LevelManager.h"
+#include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ScoreKeeper.h"
 #include "meme/MlgText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 #include "runtime/ExtensionMethods.h"
-#if KROVNIK_HAS_SOCIAL
 #include "social/AdManager.h"
 #include "social/BannerProxy.h"
-#endif
 
 namespace krovnik {
 
@@ -90,6 +90,16 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    // Every way into a level leaves the one in play first, as the pause view's route does; else the two
+    // levels' bodies, pigs and rosters stack up.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        EndLevel();
+        ShowPausePanel(PauseView, false);
+        _isPaused = false;
+    }
+    Show(GameOverView, false);
+    Show(WinView, false);
+    Show(LoseView, false);
     ActivateLevels(false);
     Show(GameView, true);
     ShowPauseBtn(true);
@@ -101,14 +111,23 @@ void GameController::OpenLevel() {
         MlgText& captions = *MlgText::Instance;
         captions.ShowMlgText(captions.GetRandomText(captions.Texts.StartGame));
     }
-    AudioUtility::Instance()->ChangeMusicRandom(GameMusic, nullptr);
+    const AudioClips* music = &GameMusic;
     if (BackgroundController::Instance) {
         BackgroundController::Instance->OpenLevel(LevelManager::Instance->CurrentLevel());
+        if (const AudioClips* own = BackgroundController::Instance->MusicOf(_currentEpisode)) {
+            music = own;
+        }
     }
+    AudioUtility::Instance()->ChangeMusicRandom(*music, nullptr);
 }
 
 void GameController::Win() {
     Show(WinView, true);
+    if (ScoreKeeper::Instance && _gameManager != nullptr) {
+        const int given = BirdManager::GetLevelBirdCount(_gameManager->GetCurrentLevel());
+        ScoreKeeper::Instance->FinishLevel(LevelManager::Instance->CurrentLevel(),
+                                           given - _gameManager->currentBirdIndex() - 1);
+    }
     LevelSuccess(LevelManager::Instance->CurrentLevel());
     LevelManager::Instance->Win();
     GameOver();
@@ -121,17 +140,19 @@ void GameController::Lose() {
 
 void GameController::GameOver() {
     Show(GameOverView, true);
+    EndLevel();
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowInterstitial(0);
+    }
+}
+
+void GameController::EndLevel() {
     if (_gameManager != nullptr) {
         _gameManager->EndGame();
     }
     LevelManager::Instance->ChangeLevel();
     Show(GameView, false);
     ShowPauseBtn(false);
-#if KROVNIK_HAS_SOCIAL
-    if (AdManager::Instance) {
-        AdManager::Instance->ShowInterstitial(0);
-    }
-#endif
 }
 
 void GameController::LevelSuccess(int level) {
@@ -147,6 +168,11 @@ void GameController::RetryLevel() {
 }
 
 void GameController::NextLevel() {
+    // The map never stands over a level still in play.
+    if (_gameManager != nullptr && _gameManager->enabled()) {
+        LeaveLevel();
+        return;
+    }
     Show(GameOverView, false);
     Show(WinView, false);
     Show(LoseView, false);
@@ -173,23 +199,16 @@ void GameController::UnPause() {
 void GameController::ReturnHome() {
     ActivateLevels(false);
     Show(StartView, true);
-#if KROVNIK_HAS_SOCIAL
     if (BannerProxy::Instance) {
         BannerProxy::Instance->CacheBanner();
     }
-#endif
 }
 
 void GameController::LeaveLevel() {
-    Show(GameView, false);
-    ShowPauseBtn(false);
+    EndLevel();
     ShowPausePanel(PauseView, false);
     ActivateLevels(true);
     _isPaused = false;
-    if (_gameManager != nullptr) {
-        _gameManager->EndGame();
-    }
-    LevelManager::Instance->ChangeLevel();
     PlayMenuMusic();
 }
 

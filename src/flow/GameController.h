@@ -64,6 +64,8 @@ protected:
 
 private:
     void PlayMenuMusic();
+    // Ends the turn loop, hides the level in play and the game view.
+    void EndLevel();
 
     GameManager* _gameManager = nullptr;
     int _currentEpisode = 0;

@@ -19,14 +19,7 @@ void LevelButton::OnEnable() {
     if (_btn == nullptr || !LevelManager::Instance) {
         return;
     }
-    LevelManager& levels = *LevelManager::Instance;
-    _btn->interactable = !levels.IsLevelLocked(_level);
-    // The first level of every episode is always playable.
-    for (int k = 1; k <= levels.GetNumberOfLevels(); k += LevelManager::EpisodeLevels) {
-        if (k == _level) {
-            _btn->interactable = true;
-        }
-    }
+    _btn->interactable = !LevelManager::Instance->IsLevelLocked(_level);
 }
 
 void LevelButton::SelectLevel() {

@@ -27,13 +27,22 @@ void ShowPanel(GameObject* view, bool active) {
     panel->SetActive(active);
 }
 
+bool ReadLevelNumber(const std::string& name, int& value) {
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data(), end, value);
+    return !name.empty() && ec == std::errc{} && ptr == end;
+}
+
 }  // namespace
+
+int LevelNumberOf(const std::string& name) {
+    int value = 0;
+    return ReadLevelNumber(name, value) ? value : 0;
+}
 
 int ParseLevelName(const std::string& name) {
     int value = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, value);
-    if (name.empty() || ec != std::errc{} || ptr != end) {
+    if (!ReadLevelNumber(name, value)) {
         Log::Error("Object " + name + " is not correct level name");
         return 0;
     }
@@ -71,11 +80,25 @@ GameObject& LevelManager::GetCurrentLevel() {
     throw std::runtime_error("no level object is named " + name);
 }
 
+int LevelManager::LevelBefore(int number) const {
+    int before = 0;
+    for (GameObject* object : _levels) {
+        // Level roots are inactive, so their Level components have not woken to read the name.
+        const int id = LevelNumberOf(object->name());
+        if (id == number) {
+            return before > 0 && EpisodeOf(before) == EpisodeOf(number) ? before : 0;
+        }
+        before = id;
+    }
+    return (number - 1) % EpisodeLevels == 0 ? 0 : number - 1;
+}
+
 bool LevelManager::IsLevelLocked(int number) const {
     if (number < 2) {
         return false;
     }
-    return LoadLevel(number - 1) == 0;
+    const int before = LevelBefore(number);
+    return before > 0 && LoadLevel(before) == 0;
 }
 
 void LevelManager::SelectLevel(int level, const std::string& levelName) {
@@ -91,6 +114,11 @@ void LevelManager::CloseView() {
 }
 
 void LevelManager::PlayLevel() {
+    // Presses on the panel's button while it hides (a double tap) open nothing more.
+    FadePanel* panel = ConfirmationView != nullptr ? ConfirmationView->GetComponent<FadePanel>() : nullptr;
+    if (panel != nullptr && !panel->IsShown()) {
+        return;
+    }
     CloseView();
     RetryLevel();
 }
@@ -100,6 +128,7 @@ void LevelManager::RetryLevel() {
     GameController::Instance->OpenLevel();
     GameObject& level = GetCurrentLevel();
     level.SetActive(true);
+    _openLevel = &level;
     // Collected first, then activated: bodies destroyed last time and designer-hidden objects all come back,
     // each resetting itself as it is enabled.
     std::vector<Transform*> all;
@@ -110,21 +139,35 @@ void LevelManager::RetryLevel() {
 }
 
 void LevelManager::ChangeLevel() {
-    GetCurrentLevel().SetActive(false);
+    // The level that was opened, even if another has been selected since.
+    if (GameObject* level = _openLevel.get()) {
+        level->SetActive(false);
+    }
+    _openLevel = nullptr;
 }
 
 void LevelManager::Win() {
     SaveLevel(_currentLevel);
 }
 
-std::string LevelManager::GetLevelKey(int number) {
-    // "{0:000}": at least three digits, a minus sign in front of them.
+namespace {
+// "Level.{0:000}.": at least three digits, a minus sign in front of them.
+std::string LevelKeyPrefix(int number) {
     const long long magnitude = std::llabs(static_cast<long long>(number));
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
     }
-    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".StarsCount";
+    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".";
+}
+}  // namespace
+
+std::string LevelManager::GetLevelKey(int number) {
+    return LevelKeyPrefix(number) + "StarsCount";
+}
+
+std::string LevelManager::GetBestScoreKey(int number) {
+    return LevelKeyPrefix(number) + "BestScore";
 }
 
 void LevelManager::SaveLevel(int level) {
@@ -133,6 +176,18 @@ void LevelManager::SaveLevel(int level) {
 
 int LevelManager::LoadLevel(int level) {
     return PlayerPrefs::GetInt(GetLevelKey(level), 0);
+}
+
+int LevelManager::LoadBestScore(int level) {
+    return PlayerPrefs::GetInt(GetBestScoreKey(level), 0);
+}
+
+bool LevelManager::SaveBestScore(int level, int score) {
+    if (score <= LoadBestScore(level)) {
+        return false;
+    }
+    PlayerPrefs::SetInt(GetBestScoreKey(level), score);
+    return true;
 }
 
 }  // namespace krovnik

@@ -34,10 +34,12 @@ public:
 
     // Throws std::runtime_error when no level object is named like CurrentLevel.
     platform::GameObject& GetCurrentLevel();
+    static int EpisodeOf(int level) { return (level - 1) / EpisodeLevels + 1; }
     int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
     // The level root objects, in hierarchy order.
     const std::vector<platform::GameObject*>& levels() const { return _levels; }
-    // Locked when the level before it was never won; numbers below 2 are never locked.
+    // Open when it is the first level of its episode or the level before it in play order (the list's order)
+    // was won; a number that is not in the list counts its neighbours by number. Numbers below 2 are open.
     bool IsLevelLocked(int number) const;
     void SelectLevel(int level, const std::string& levelName);
     void PlayLevel();
@@ -48,17 +50,27 @@ public:
     static std::string GetLevelKey(int number);
     static void SaveLevel(int level);
     static int LoadLevel(int level);
+    // The best score of a level (0: none yet); a score is stored only when it beats the best.
+    static std::string GetBestScoreKey(int number);
+    static int LoadBestScore(int level);
+    static bool SaveBestScore(int level, int score);
 
 protected:
     void Awake() override;
     void Start() override;
 
 private:
+    // The level played before `number` in its episode, 0 when it opens the episode.
+    int LevelBefore(int number) const;
+
     std::vector<platform::GameObject*> _levels;
     int _currentLevel = 0;
+    platform::Ref<platform::GameObject> _openLevel;
 };
 
 // The level's number from an object's name ("7"), or 0 with the logged error line.
 int ParseLevelName(const std::string& name);
+// The same without the error line.
+int LevelNumberOf(const std::string& name);
 
 }  // namespace krovnik

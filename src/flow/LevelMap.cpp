@@ -1,5 +1,6 @@
 #include "flow/LevelMap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/LevelButton.h"
@@ -8,6 +9,7 @@
 #include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 
 namespace krovnik {
@@ -17,7 +19,6 @@ using namespace platform;
 void LevelMap::Describe(Fields<LevelMap>& f) {
     f("Levels", &LevelMap::Levels);
     f("ButtonPrefab", &LevelMap::ButtonPrefab);
-    f("FirstLevel", &LevelMap::FirstLevel).Range(1, 9999);
     f("Columns", &LevelMap::Columns).Range(1, LevelManager::EpisodeLevels);
     f("Origin", &LevelMap::Origin);
     f("Spacing", &LevelMap::Spacing);
@@ -28,9 +29,10 @@ void LevelMap::Awake() {
         Log::Error("LevelMap on '" + name() + "' needs Levels, ButtonPrefab and Columns");
         return;
     }
-    int count = Levels->transform().childCount();
-    for (int i = 0; i < count; ++i) {
-        std::string number = std::to_string(FirstLevel + i);
+    const int count = Levels->transform().childCount();
+    int i = 0;
+    for (Transform* level : Levels->transform().children()) {
+        const std::string& number = level->gameObject().name();
         // Named before it wakes: the button reads its level number from its name.
         GameObject* button = ButtonPrefab->Build(gameObject().scene(), &transform());
         button->SetName(number);
@@ -40,10 +42,13 @@ void LevelMap::Awake() {
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
             label->text = number;
         }
-        float x = Origin.x + Spacing.x * static_cast<float>(i % Columns);
-        float y = Origin.y - Spacing.y * static_cast<float>(i / Columns);
+        const int row = i / Columns;
+        const int inRow = std::min(Columns, count - row * Columns);
+        float x = Origin.x + Spacing.x * (static_cast<float>(i % Columns) - static_cast<float>(inRow - 1) / 2.0f);
+        float y = Origin.y - Spacing.y * static_cast<float>(row);
         button->transform().SetLocalPosition({x, y, 0.0f});
         button->SetActive(true);
+        ++i;
     }
 }
 

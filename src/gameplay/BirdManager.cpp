@@ -19,6 +19,8 @@ void BirdManager::Awake() {
 }
 
 void BirdManager::InstantiateBirds(Level& level) {
+    // Built from empty: copies of an earlier roster go back to the pool, or they would stay in the level.
+    DeactivateAll();
     const std::pair<const char*, int> roster[] = {
         {"Boyar", level.Boyars},   {"Lada", level.Ladas},     {"Nuke", level.Nukes},
         {"Soviet", level.Soviets}, {"Poland", level.Polands},

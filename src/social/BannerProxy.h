@@ -35,7 +35,7 @@ public:
     static inline platform::Ref<BannerProxy> Instance;
     static constexpr const char* Platform = "Android";
     // Bounds of the banner request and the icon download (tests shorten them).
-    static inline platform::HttpLimits RequestLimits{5000, 10000, 1024 * 1024, 3};
+    static inline platform::HttpLimits RequestLimits{5000, 10000, 1024 * 1024, 3, 1024};
 
     std::string Id = "1";
     float Interval = 15.0f;

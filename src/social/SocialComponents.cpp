@@ -1,7 +1,5 @@
 #include "social/SocialComponents.h"
 
-#include "flow/GDPR.h"
-#include "flow/loading.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -24,8 +22,6 @@ void BannerProxy::Describe(Fields<BannerProxy>& f) {
 }
 
 void RegisterSocialComponents() {
-    ComponentRegistry::Register<loading>("loading");
-    ComponentRegistry::Register<GDPR>("GDPR");
     ComponentRegistry::Register<AdManager>("AdManager");
     ComponentRegistry::Register<BannerProxy>("BannerProxy");
     ComponentRegistry::Register<SocialManager>("SocialManager");

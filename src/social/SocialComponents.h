@@ -2,8 +2,7 @@
 
 namespace krovnik {
 
-// Registers the start-up and consent components, the advert manager, the banner and the social buttons for
-// scene files. Safe to call more than once.
+// Registers the advert manager, the banner and the social buttons for scene files. Safe to call more than once.
 void RegisterSocialComponents();
 
 }  // namespace krovnik

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/FlowComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -12,9 +13,9 @@
 #include "platform/services/AdCreatives.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/RecordingOs.h"
 #include "platform/ui/Text.h"
 #include "social/SocialComponents.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;
@@ -48,6 +49,7 @@ struct ConsentTest : ::testing::Test {
         s.AdNetworkName = "Test Net";
         s.PrivacyPolicyUrl = "https://ads.example/privacy-policy";
         BuildSettings::SetCurrent(s);
+        RegisterFlowComponents();
         RegisterSocialComponents();
     }
     ~ConsentTest() override {

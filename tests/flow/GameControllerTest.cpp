@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/BackgroundController.h"
 #include "flow/FlowRig.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
@@ -228,6 +229,22 @@ TEST_F(GameControllerTest, MenuMusicOnTheMapsGameMusicInTheLevelUntilThePlayerGo
     rig.controller->LeaveLevel();
     settle();
     EXPECT_EQ(music.Clip, menu);
+}
+
+// An episode with music of its own plays it in its levels; the others keep the shared list.
+TEST_F(GameControllerTest, AnEpisodesOwnMusicPlaysInItsLevels) {
+    AudioSource& music = *AudioUtility::Instance()->gameObject().GetComponent<AudioSource>();
+    auto* backgrounds = rig.world.Create("Backgrounds")->AddComponent<BackgroundController>();
+    const auto own = AudioClip::Create("episode2", 441, 1, 44100);
+    backgrounds->Episodes = {{1, {}, {}}, {2, {}, {}}, {2, {}, {own}}};
+    const auto& game = rig.controller->GameMusic;
+    Open(29);
+    rig.world.StepSeconds(2.2);
+    EXPECT_EQ(music.Clip, own);
+    rig.controller->LeaveLevel();
+    Open(1);
+    rig.world.StepSeconds(2.2);
+    EXPECT_TRUE(music.Clip == game[0] || music.Clip == game[1]);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "flow/FlowRig.h"
 #include "flow/LevelButtonLook.h"
+#include "flow/LevelMap.h"
 #include "flow/UnlockLevels.h"
+#include "platform/content/Prefab.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Sprite.h"
@@ -94,9 +96,9 @@ TEST_F(LevelLocksTest, FreshDeviceOpensTheFirstLevelOfEachEpisode) {
     EXPECT_TRUE(levels->IsLevelLocked(2));
 }
 
-TEST_F(LevelLocksTest, ButtonsShownBeforeTheListIsBuiltUseOnlyTheLockRule) {
+TEST_F(LevelLocksTest, ButtonsShownBeforeTheListIsBuiltStillOpenEveryEpisode) {
     Build(true);
-    EXPECT_EQ(Interactable(), (std::set<int>{1}));
+    EXPECT_EQ(Interactable(), (std::set<int>{1, 29, 57}));
 }
 
 TEST_F(LevelLocksTest, AWonLevelOpensTheNextWhenTheMapIsShownAgain) {
@@ -167,6 +169,93 @@ TEST_F(LevelLocksTest, UnlockToolWritesTheKeyOfTheLevelBefore) {
     tool->LevelCount = 60;
     tool->UnlockAll();
     EXPECT_EQ(Open().size(), 60u);
+}
+
+// Level folders with gaps (episode 1 without level 3, episode 2 without 29), each with its map.
+struct LevelFolderTest : ::testing::Test {
+    TempDataDir data;
+    TestWorld world{data.path};
+    LevelManager* levels = nullptr;
+    std::vector<GameObject*> maps;
+
+    void SetUp() override {
+        GameObject* scene = world.Create("Scene");
+        scene->SetActive(false);
+        GameObject* root = world.Create("Levels", scene);
+        auto button = std::make_shared<Prefab>("LevelButton", [](GameObject& b) {
+            b.AddComponent<Button>();
+            b.AddComponent<LevelButton>();
+            GameObject::Create("Label", &b.transform())->AddComponent<Text>();
+        });
+        for (const std::vector<int>& episode : {std::vector<int>{1, 2, 4}, std::vector<int>{30, 31}}) {
+            GameObject* group = world.Create("Episode", root);
+            for (int n : episode) {
+                world.Create(std::to_string(n).c_str(), group)->SetActive(false);
+            }
+            GameObject* map = world.Create("Map", scene);
+            auto* layout = map->AddComponent<LevelMap>();
+            layout->Levels = group;
+            layout->ButtonPrefab = button;
+            layout->Columns = 2;
+            layout->Origin = {0, 0};
+            layout->Spacing = {100, 100};
+            map->SetActive(false);
+            maps.push_back(map);
+        }
+        levels = world.Create("LevelManager", scene)->AddComponent<LevelManager>();
+        levels->LevelsRoot = root;
+        scene->SetActive(true);
+        world.Step();
+    }
+    std::set<int> Open() {
+        std::set<int> out;
+        for (GameObject* map : maps) {
+            map->SetActive(true);
+            for (Transform* t : map->transform().children()) {
+                if (t->gameObject().GetComponent<Button>()->interactable) {
+                    out.insert(std::stoi(t->gameObject().name()));
+                }
+            }
+            map->SetActive(false);
+        }
+        return out;
+    }
+};
+
+TEST_F(LevelFolderTest, TheMapHasAButtonForEachLevelFile) {
+    Open();
+    struct Case {
+        std::size_t map;
+        const char* level;
+        Vector3 at;
+    } cases[] = {{0, "1", {-50, 0, 0}},
+                 {0, "2", {50, 0, 0}},
+                 {0, "4", {0, -100, 0}},
+                 {1, "30", {-50, 0, 0}},
+                 {1, "31", {50, 0, 0}}};
+    for (const Case& c : cases) {
+        Transform* b = maps[c.map]->transform().Find(c.level);
+        ASSERT_NE(b, nullptr) << "level " << c.level;
+        EXPECT_EQ(b->localPosition(), c.at) << "level " << c.level;
+        EXPECT_EQ(b->gameObject().GetComponentInChildren<Text>(true)->text, c.level);
+    }
+    EXPECT_EQ(maps[0]->transform().childCount(), 3);
+    EXPECT_EQ(maps[1]->transform().childCount(), 2);
+}
+
+TEST_F(LevelFolderTest, ALevelOpensWhenTheOneBeforeItInPlayOrderIsWon) {
+    struct Case {
+        std::vector<int> won;
+        std::set<int> open;
+    } cases[] = {{{}, {1, 30}},     {{1}, {1, 2, 30}},   {{1, 2}, {1, 2, 4, 30}}, {{3}, {1, 30}},
+                 {{2}, {1, 4, 30}}, {{30}, {1, 30, 31}}, {{2, 4}, {1, 4, 30}},    {{1, 2, 4, 30}, {1, 2, 4, 30, 31}}};
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        for (int n : c.won) {
+            LevelManager::SaveLevel(n);
+        }
+        EXPECT_EQ(Open(), c.open) << "won " << testing::PrintToString(c.won);
+    }
 }
 
 struct LevelLookupTest : ::testing::Test {

@@ -110,7 +110,7 @@ TEST(BackgroundTest, OpenEpisodesBackgroundsAreShownWhateverTheLevel) {
     hills2->SetActive(false);
     auto* backgrounds = world.Create("Backgrounds")->AddComponent<BackgroundController>();
     // Two records for episode 2; the shared object ends with the last record's flag.
-    backgrounds->Episodes = {{1, {sky1}}, {2, {sky2, shared}}, {2, {hills2}}, {3, {sky3, shared}}};
+    backgrounds->Episodes = {{1, {sky1}, {}}, {2, {sky2, shared}, {}}, {2, {hills2}, {}}, {3, {sky3, shared}, {}}};
     ASSERT_EQ(BackgroundController::Instance.get(), backgrounds);
     rig.controller->Play(2);
     backgrounds->OpenLevel(1);

@@ -7,7 +7,9 @@
 #include "gameplay/BirdManager.h"
 #include "gameplay/CameraController.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ParallaxScrolling.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace krovnik;
 using namespace krovnik::platform;
@@ -48,6 +50,47 @@ TEST_F(TurnTest, AHitPigIsGoneButTheLevelIsWonOnlyOnceAllRestsAndTheCameraIsBack
     EXPECT_NEAR(camera.x, start.x, 0.01f);
     EXPECT_NEAR(camera.y, start.y, 0.01f);
     EXPECT_FALSE(CameraController::Instance->IsFollowing());
+}
+
+// Frame by frame through a whole turn, the camera's return included: every layer moves by its share of the
+// camera's step in the same frame (no standing still, no catching up later) and the sky keeps covering the view.
+TEST_F(TurnTest, BackgroundLayersFollowTheCameraInEveryFrameOfItsReturn) {
+    rig.Open(1);
+    std::vector<ParallaxScrolling*> layers;
+    for (const char* name : {"Sky", "Far", "Mid", "Near"}) {
+        GameObject* layer = GameObject::Find(std::string("/Backgrounds/Episode1/") + name);
+        ASSERT_NE(layer, nullptr) << name;
+        layers.push_back(layer->GetComponent<ParallaxScrolling>());
+        ASSERT_NE(layers.back(), nullptr) << name;
+    }
+    auto* sky = layers[0]->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(rig.Throw(kHit), nullptr);
+
+    Transform& cam = Camera::main()->transform();
+    float camX = cam.position().x;
+    std::vector<float> layerX;
+    for (ParallaxScrolling* l : layers) {
+        layerX.push_back(l->transform().position().x);
+    }
+    int returnFrames = 0;
+    for (int frame = 0; frame < 60 * 30 && !GameRig::Decided(); ++frame) {
+        rig.Step();
+        float dc = cam.position().x - camX;
+        camX = cam.position().x;
+        returnFrames += dc < -1e-4f ? 1 : 0;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            float dl = layers[i]->transform().position().x - layerX[i];
+            layerX[i] = layers[i]->transform().position().x;
+            ASSERT_NEAR(dl, dc / layers[i]->ParallaxFactor, 1e-3f)
+                << layers[i]->name() << " in frame " << frame << " (camera at " << camX << ")";
+        }
+        Bounds view = Camera::main()->viewBounds();
+        ASSERT_LE(sky->bounds().min().x, view.min().x) << "a strip of no sky at the left in frame " << frame;
+        ASSERT_GE(sky->bounds().max().x, view.max().x) << "a strip of no sky at the right in frame " << frame;
+    }
+    EXPECT_TRUE(GameRig::Decided());
+    EXPECT_GT(returnFrames, 10) << "the camera never came back";
 }
 
 // The decision after the last bird: the pig test comes first.

@@ -14,8 +14,8 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/RecordingOs.h"
 #include "social/AdManager.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;

@@ -21,7 +21,6 @@
 #include "platform/services/Http.h"
 #include "platform/services/LocalHttpServer.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/RecordingOs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "social/BannerProxy.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;
@@ -91,6 +91,13 @@ struct Service {
         });
         http.server().Get("/not-an-image.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>no picture</html>", "image/png");
+        });
+        // A few bytes that SDL2_image alone would decode into 16000 x 16000 pixels (1 GB), for seconds.
+        http.server().Get("/huge.svg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\"><rect "
+                "width=\"16000\" height=\"16000\"/></svg>",
+                "image/svg+xml");
         });
     }
     ~Service() {
@@ -252,7 +259,8 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         {"null name", {200, "{\"name\": null, \"icon_url\": \"x\", \"package_id\": \"p\"}"}, false, false, kName},
         {"oversized body", {200, "GOOD" + padding}, false, false, kName},
         {"slow server", {200, "GOOD", "", true}, false, true, kName},
-        {"icon not an image", {200, "BADICON"}, false, false, "New"},
+        {"icon not an image", {200, "ICON /not-an-image.png"}, false, false, "New"},
+        {"icon an SVG claiming 16000x16000", {200, "ICON /huge.svg"}, false, false, "New"},
         {"redirect to file:", {200, "", "file:///etc/passwd"}, false, false, kName},
     };
     for (Case& c : cases) {
@@ -265,8 +273,8 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         closed.Stop();
         if (c.reply.body.starts_with("GOOD")) {
             c.reply.body = service.Good() + c.reply.body.substr(4);
-        } else if (c.reply.body == "BADICON") {
-            c.reply.body = "{\"name\": \"New\", \"icon_url\": \"" + service.http.Url("/not-an-image.png") +
+        } else if (c.reply.body.starts_with("ICON ")) {
+            c.reply.body = "{\"name\": \"New\", \"icon_url\": \"" + service.http.Url(c.reply.body.substr(5)) +
                            "\", \"package_id\": \"com.krovnik.new\"}";
         }
         BannerProxy::RequestLimits = {2000, c.slow ? 300L : 10000L, 64 * 1024, 3};

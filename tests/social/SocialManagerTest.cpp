@@ -14,13 +14,13 @@
 #include "platform/services/BuildSettings.h"
 #include "platform/services/Http.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/services/RecordingOs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "social/BannerProxy.h"
 #include "social/SocialComponents.h"
 #include "social/SocialManager.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik;

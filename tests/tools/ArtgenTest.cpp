@@ -134,7 +134,7 @@ TEST_F(ArtgenTest, EverySoundIsMono16BitPcmAndMusicLoopsLastTwentyToFortySeconds
             ++loops;
         }
     }
-    EXPECT_EQ(loops, 5);
+    EXPECT_EQ(loops, 6);
 }
 
 TEST_F(ArtgenTest, OutputIsTheSameOnEveryRun) {

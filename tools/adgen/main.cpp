@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Raster.h"
+#include "artgen/Raster.h"
 
 // Draws the house-ad creatives: one 1280x720 picture per promoted game of the studio, with the side file
 // that names the store page a tap opens.

@@ -344,6 +344,22 @@ void MakeMusic(Catalog& out) {
         s.Normalise(0.85f);
         out.Sound("music/level_3", s, "level loop: chip march", true);
     }
+    {
+        // level 4: a night gallop in D minor, balalaika over accordion, for the capital
+        Key key{62, kMinor};
+        std::vector<int> chords = Repeat(std::vector<int>{0, 0, 3, 4, 0, 5, 4, 0}, 2);
+        int bars = static_cast<int>(chords.size());
+        Sequencer seq(kRate, 168, static_cast<double>(bars) * 4);
+        seq.Play(Melody(key, chords, 4, 606), Balalaika, 0.9f);
+        seq.Play(Chords(key, chords, 4, -1, true), Accordion, 0.2f);
+        seq.Play(BassLine(key, chords, 4, true), Bass, 0.6f);
+        seq.Play(Pattern(bars, 4, {0, 2}), Kick, 0.7f);
+        seq.Play(Pattern(bars, 4, {1, 3}), Snare, 0.3f);
+        seq.Play(Pattern(bars, 4, {0.5, 1.5, 2.5, 3.5}), Hat, 0.5f);
+        Sound s = seq.Mix();
+        s.Normalise(0.85f);
+        out.Sound("music/level_4", s, "level loop: balalaika night gallop", true);
+    }
 }
 
 }  // namespace krovnik::artgen

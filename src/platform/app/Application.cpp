@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -65,9 +66,10 @@ std::filesystem::path Application::DefaultDataDir() {
     return std::filesystem::current_path() / "krovnik-data";
 }
 
-void Application::Quit() {
+void Application::Quit(int status) {
     if (s_current != nullptr) {
         s_current->_quitRequested = true;
+        s_current->_exitStatus = std::max(s_current->_exitStatus, status);
     }
 }
 
@@ -122,7 +124,7 @@ int Application::Run() {
     if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
         return 2;
     }
-    return 0;
+    return _exitStatus;
 }
 
 }  // namespace krovnik::platform

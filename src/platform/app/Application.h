@@ -64,8 +64,8 @@ public:
     int Run();
     // One frame of `dt` real seconds.
     void Frame(float dt);
-    // Ends the loop after the current frame.
-    static void Quit();
+    // Ends the loop after the current frame; Run returns the highest status asked for.
+    static void Quit(int status = 0);
     std::int64_t framesRun() const { return _framesRun; }
     // One hook at a time; the caller keeps it alive while it is set.
     void SetFrameHook(FrameHook* hook) { _frameHook = hook; }
@@ -99,6 +99,7 @@ private:
     Engine _engine;
     std::int64_t _framesRun = 0;
     bool _quitRequested = false;
+    int _exitStatus = 0;
     FrameHook* _frameHook = nullptr;
     CommandHandler _commandHandler;
     float _frameTime = 0.0f;  // of the last frame run

@@ -60,9 +60,10 @@ void Engine::Frame(float dt) {
 
     Scheduler::RunStarts();
     Scheduler::RunUpdates();
+    Tween::Advance();
     Scheduler::RunLateUpdates();
     Scheduler::RunRoutines();
-    Tween::Advance();
+    Tween::FireEndCallbacks();
     Scheduler::RunDelayedCalls();
     FlushDestroyed();
     SceneManager::RunPendingLoad();

@@ -11,12 +11,12 @@ void Tween::MoveTo(GameObject& target, Vector3 to, float seconds, Ease ease, Gam
                    std::string callback) {
     Stop(target);
     s_moves.push_back({Ref<GameObject>(&target), target.transform().position(), to, Time::time(), seconds, ease,
-                       Ref<GameObject>(callbackObject), std::move(callback), false});
+                       Ref<GameObject>(callbackObject), std::move(callback), false, false});
 }
 
 bool Tween::IsMoving(const GameObject& target) {
     return std::any_of(s_moves.begin(), s_moves.end(),
-                       [&](const Move& m) { return !m.done && m.target.get() == &target; });
+                       [&](const Move& m) { return !m.done && !m.arrived && m.target.get() == &target; });
 }
 
 void Tween::Stop(const GameObject& target) {
@@ -28,10 +28,8 @@ void Tween::Stop(const GameObject& target) {
 }
 
 void Tween::Advance() {
-    std::size_t n = s_moves.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Move& m = s_moves[i];
-        if (m.done) {
+    for (Move& m : s_moves) {
+        if (m.done || m.arrived) {
             continue;
         }
         GameObject* target = m.target.get();
@@ -46,8 +44,19 @@ void Tween::Advance() {
             continue;
         }
         target->transform().SetPosition(m.to);
+        m.arrived = true;
+    }
+}
+
+void Tween::FireEndCallbacks() {
+    // A callback may start tweens (on the same object too): those are appended and wait for the next frame.
+    std::size_t n = s_moves.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Move& m = s_moves[i];
+        if (m.done || !m.arrived) {
+            continue;
+        }
         m.done = true;
-        // The callback may start a new tween (on this object too): take what it needs first.
         GameObject* cbObject = m.callbackObject.get();
         std::string callback = std::move(m.callback);
         if (cbObject != nullptr && !callback.empty()) {

@@ -21,8 +21,11 @@ public:
     static bool IsMoving(const GameObject& target);
     static void Stop(const GameObject& target);
 
-    // Engine internals: advance every tween to the current game time.
+    // Engine internals. Advance moves every tween to the current game time (after Update, so that LateUpdate
+    // sees the frame's final positions); FireEndCallbacks then sends the callbacks of those that arrived
+    // (after the routines). A tween that arrived is no longer moving; stopping it drops its callback.
     static void Advance();
+    static void FireEndCallbacks();
     static void Reset();
 
 private:
@@ -36,6 +39,7 @@ private:
         Ref<GameObject> callbackObject;
         std::string callback;
         bool done;
+        bool arrived;  // at its target, its callback not yet sent
     };
     static inline std::vector<Move> s_moves;
 };

@@ -8,7 +8,68 @@
 
 namespace krovnik::platform {
 
-std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t size, std::string& error) {
+namespace {
+
+std::uint32_t BigEndian(const std::uint8_t* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+
+// The size a PNG claims in its first chunk, which must be IHDR.
+bool PngSize(const std::uint8_t* b, std::size_t size, std::uint32_t& w, std::uint32_t& h) {
+    if (size < 24 || std::memcmp(b + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    w = BigEndian(b + 16, 4);
+    h = BigEndian(b + 20, 4);
+    return true;
+}
+
+// The size a JPEG claims in its frame header (SOF0-SOF15 but DHT, JPG and DAC), found by walking the
+// marker segments that come before it. A frame whose height comes later (0, a DNL marker) is refused.
+bool JpegSize(const std::uint8_t* b, std::size_t size, std::uint32_t& w, std::uint32_t& h) {
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (b[at] != 0xff) {
+            return false;
+        }
+        std::uint8_t marker = b[at + 1];
+        if (marker == 0xff) {  // fill bytes
+            ++at;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda) {  // end of image or scan data before any frame
+            return false;
+        }
+        std::uint32_t length = BigEndian(b + at + 2, 2);
+        if (length < 2) {
+            return false;
+        }
+        bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 7 || at + 9 > size) {
+                return false;
+            }
+            h = BigEndian(b + at + 5, 2);
+            w = BigEndian(b + at + 7, 2);
+            return h > 0 && w > 0;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t size, std::string& error,
+                                                   std::uint32_t maxSide) {
     if (data == nullptr || size == 0) {
         error = "empty image data";
         return nullptr;
@@ -17,27 +78,36 @@ std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t
         error = "image data too large";
         return nullptr;
     }
-    // A downloaded picture may claim any size in a few bytes: a PNG's header is read before its pixels are.
+    // A downloaded picture may claim any size in a few bytes, and SDL2_image would decode whatever it
+    // recognises (an SVG of 16000x16000 px in 122 bytes): only PNG and JPEG are read, and only once the size
+    // in their header is known to fit.
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size >= 24 && std::memcmp(bytes, kPng, 8) == 0 && std::memcmp(bytes + 12, "IHDR", 4) == 0) {
-        auto be = [&](std::size_t at) {
-            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-                   (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-        };
-        std::uint32_t w = be(16);
-        std::uint32_t h = be(20);
-        if (w > kMaxSide || h > kMaxSide) {
-            error = "image too large: " + std::to_string(w) + "x" + std::to_string(h);
-            return nullptr;
-        }
+    static constexpr std::uint8_t kJpeg[3] = {0xff, 0xd8, 0xff};
+    const bool png = size >= 8 && std::memcmp(bytes, kPng, 8) == 0;
+    const bool jpeg = size >= 3 && std::memcmp(bytes, kJpeg, 3) == 0;
+    if (!png && !jpeg) {
+        error = "not a PNG or JPEG image";
+        return nullptr;
+    }
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
+    if (!(png ? PngSize(bytes, size, w, h) : JpegSize(bytes, size, w, h))) {
+        error = png ? "not an image: no PNG header" : "not an image: no JPEG frame header";
+        return nullptr;
+    }
+    if (w == 0 || h == 0 || w > maxSide || h > maxSide) {
+        error = "image too large: " + std::to_string(w) + "x" + std::to_string(h);
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // Decoded as what the signature said, never by SDL2_image's guess from the contents.
+    SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (loaded == nullptr) {
         error = std::string("not an image: ") + IMG_GetError();
         return nullptr;

@@ -10,15 +10,17 @@ struct SDL_Surface;
 
 namespace krovnik::platform {
 
-// An image decoded from memory (PNG, JPEG and the other formats SDL2_image reads), kept readable on the CPU:
+// A PNG or JPEG image decoded from memory, kept readable on the CPU:
 // 32-bit pixels in SDL_PIXELFORMAT_RGBA32, i.e. bytes R, G, B, A in memory, rows `pitch()` bytes apart.
 class DecodedImage {
 public:
-    // Widest and tallest picture accepted: a PNG that claims more is refused before it is decoded.
+    // Widest and tallest picture accepted by default: one that claims more is refused before it is decoded.
     static constexpr std::uint32_t kMaxSide = 4096;
 
-    // nullptr and a message in `error` when the bytes are not an image SDL2_image can read.
-    static std::unique_ptr<DecodedImage> Decode(const void* data, std::size_t size, std::string& error);
+    // nullptr and a message in `error` when the bytes are not a PNG or JPEG, claim a side above `maxSide` in
+    // their header, or do not decode. Other formats are never handed to a decoder.
+    static std::unique_ptr<DecodedImage> Decode(const void* data, std::size_t size, std::string& error,
+                                                std::uint32_t maxSide = kMaxSide);
 
     ~DecodedImage();
     DecodedImage(const DecodedImage&) = delete;

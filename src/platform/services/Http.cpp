@@ -203,7 +203,7 @@ void HttpRequest::Transfer::Finish(CURLcode code) {
     }
     if (wantTexture) {
         std::string problem;
-        texture = DecodedImage::Decode(body.data(), body.size(), problem);
+        texture = DecodedImage::Decode(body.data(), body.size(), problem, limits.maxImageSide);
         if (!texture) {
             result = HttpResult::DataProcessingError;
             error = problem;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ struct HttpLimits {
     long timeoutMs = 30000;  // the whole transfer, redirects included
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
     long maxRedirects = 5;
+    // A GetTexture picture that claims a wider or taller size is refused before it is decoded.
+    std::uint32_t maxImageSide = DecodedImage::kMaxSide;
 };
 
 // Form fields of a POST, sent URL-encoded in the order given.

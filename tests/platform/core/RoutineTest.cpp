@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -153,6 +154,40 @@ TEST_F(RoutineTest, ANewTweenReplacesTheRunningOne) {
     world.StepSeconds(1.5);
     EXPECT_LT(host->movedAt, 0.0);
     EXPECT_EQ(bird->transform().position(), Vector3(0, 5, 0));
+}
+
+// Tweens move after Update, so LateUpdate sees where they put their objects this frame; their end callbacks
+// come after the routines.
+TEST_F(RoutineTest, TweensMoveBeforeLateUpdateAndCallBackAfterTheRoutines) {
+    struct Watcher : Behaviour {
+        Watcher() { Bind("OnMoved", &Watcher::OnMoved); }
+        void Update() override { Log("update"); }
+        void LateUpdate() override { Log("late"); }
+        void OnMoved() { Log("callback"); }
+        void Log(const char* what) {
+            log.push_back(what + std::string(" ") + std::to_string(bird->transform().position().x));
+        }
+        GameObject* bird = nullptr;
+        std::vector<std::string> log;
+    };
+    GameObject* bird = world.Create("Bird");
+    auto* w = world.Create("Watcher")->AddComponent<Watcher>();
+    w->bird = bird;
+    world.Step();  // the watcher's Start
+    w->log.clear();
+    auto routine = [](Watcher& w) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            w.Log("routine");
+        }
+    };
+    w->StartRoutine(routine(*w));
+    constexpr float dt = 1.0f / 64.0f;
+    Tween::MoveTo(*bird, {1, 0, 0}, 2 * dt, Ease::Linear, &w->gameObject(), "OnMoved");
+    world.Step(2, dt);
+    EXPECT_THAT(w->log,
+                ::testing::ElementsAre("update 0.000000", "late 0.500000", "routine 0.500000", "update 0.500000",
+                                       "late 1.000000", "routine 1.000000", "callback 1.000000"));
 }
 
 TEST(EaseTest, EndpointsAndKnownValues) {

@@ -11,11 +11,11 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/services/AdSdk.h"
-#include "platform/services/RecordingOs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/RecordingOs.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;

@@ -13,16 +13,40 @@ using namespace krovnik::platform;
 
 namespace {
 
-std::vector<std::uint8_t> Png(int w, int h) {
+std::vector<std::uint8_t> Encoded(int w, int h, bool jpeg) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
     std::vector<std::uint8_t> out(1 << 16);
     SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    IMG_SavePNG_RW(s, rw, 0);
+    jpeg ? IMG_SaveJPG_RW(s, rw, 0, 95) : IMG_SavePNG_RW(s, rw, 0);
     out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
     SDL_RWclose(rw);
     SDL_FreeSurface(s);
     return out;
+}
+
+std::vector<std::uint8_t> Png(int w, int h) {
+    return Encoded(w, h, false);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Writes a claimed size into a JPEG's frame header.
+void SetJpegSize(std::vector<std::uint8_t>& jpeg, std::uint16_t w, std::uint16_t h) {
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        std::uint8_t marker = jpeg[at + 1];
+        if (marker == 0xc0 || marker == 0xc2) {
+            jpeg[at + 5] = static_cast<std::uint8_t>(h >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(h);
+            jpeg[at + 7] = static_cast<std::uint8_t>(w >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(w);
+            return;
+        }
+        at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no frame header";
 }
 
 void SetPngSize(std::vector<std::uint8_t>& png, std::uint32_t w, std::uint32_t h) {
@@ -47,6 +71,59 @@ TEST(DecodedImageTest, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
         error.clear();
         EXPECT_EQ(DecodedImage::Decode(huge.data(), huge.size(), error), nullptr);
         EXPECT_EQ(error, "image too large: " + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+// Only PNG and JPEG reach a decoder, each after the size its header claims: pictures that cost hundreds of
+// megabytes or seconds to decode are refused from their first bytes.
+TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
+    std::vector<std::uint8_t> bigJpeg = Encoded(8, 4, true);
+    SetJpegSize(bigJpeg, 16000, 16000);
+    std::vector<std::uint8_t> noFrame = Encoded(8, 4, true);
+    noFrame.resize(20);
+    std::vector<std::uint8_t> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[14] = 40;
+    bmp[18] = 0x40;  // 8000 x 8000
+    bmp[19] = 0x1f;
+    bmp[22] = 0x40;
+    bmp[23] = 0x1f;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t maxSide;
+        std::string error;  // empty: decodes
+    };
+    const Case cases[] = {
+        {"a small PNG", Png(8, 4), 8, ""},
+        {"a small JPEG", Encoded(8, 4, true), 8, ""},
+        {"a PNG over the caller's limit", Png(9, 4), 8, "image too large: 9x4"},
+        {"a JPEG claiming 16000x16000", bigJpeg, DecodedImage::kMaxSide, "image too large: 16000x16000"},
+        {"a JPEG cut before its frame header", noFrame, DecodedImage::kMaxSide, "not an image: no JPEG frame header"},
+        {"an SVG claiming 16000x16000",
+         Bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\"><rect width=\"16000\" "
+               "height=\"16000\"/></svg>"),
+         DecodedImage::kMaxSide, "not a PNG or JPEG image"},
+        {"a BMP claiming 8000x8000", bmp, DecodedImage::kMaxSide, "not a PNG or JPEG image"},
+        {"a PNM claiming 8000x8000", Bytes("P6\n8000 8000\n255\n"), DecodedImage::kMaxSide, "not a PNG or JPEG image"},
+        {"a GIF", Bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), DecodedImage::kMaxSide, "not a PNG or JPEG image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto image = DecodedImage::Decode(c.bytes.data(), c.bytes.size(), error, c.maxSide);
+        if (c.error.empty()) {
+            ASSERT_NE(image, nullptr) << error;
+            EXPECT_EQ(image->width(), 8);
+            EXPECT_EQ(image->height(), 4);
+            EXPECT_NEAR(image->Pixel(3, 2)[1], 200, 8);
+        } else {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 

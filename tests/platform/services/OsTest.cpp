@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Os.h"
-#include "platform/services/RecordingOs.h"
+#include "support/RecordingOs.h"
 
 using namespace krovnik::platform;
 using ::testing::ElementsAre;

@@ -1,0 +1,96 @@
+# Libraries with their own include roots.
+#
+#   krovnik_add_library(NAME
+#       PUBLIC_HEADERS h...   headers that code linking NAME may include
+#       PRIVATE files...      sources, and headers that only NAME's own sources include
+#       LINKS libs...         what NAME's public headers stand on (linked PUBLIC)
+#       PRIVATE_LINKS libs...)
+#   krovnik_library_sources(NAME PUBLIC_HEADERS ... PRIVATE ...)   more files, from a subfolder
+#
+# A header is included by its path below KROVNIK_HEADER_BASE (src/ unless a folder sets it), as in
+# "platform/core/GameObject.h". Each library gets a folder in the build tree that holds links to its public
+# headers only, and another for its private ones; so a library sees the headers of what it links and nothing
+# else, and platform/ cannot include a game header. krovnik_add_header_checks() compiles every public header
+# alone against its library's own link list, and every private header against the library's own build.
+
+set(KROVNIK_HEADER_BASE ${CMAKE_SOURCE_DIR}/src)
+set(KROVNIK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
+option(KROVNIK_HEADER_CHECK "Compile every header on its own" ${PROJECT_IS_TOP_LEVEL})
+
+function(krovnik_add_library name)
+    cmake_parse_arguments(L "" "" "PUBLIC_HEADERS;PRIVATE;LINKS;PRIVATE_LINKS" ${ARGN})
+    add_library(${name} STATIC)
+    set(public ${KROVNIK_INCLUDE_ROOTS}/${name})
+    set(private ${KROVNIK_INCLUDE_ROOTS}/${name}.private)
+    # Links of headers that left the lists must not stay visible.
+    file(REMOVE_RECURSE ${public} ${private})
+    file(MAKE_DIRECTORY ${public} ${private})
+    target_include_directories(${name} PUBLIC ${public} PRIVATE ${private})
+    target_link_libraries(${name} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
+    set_target_properties(${name} PROPERTIES KROVNIK_LINKS "${L_LINKS};${L_PRIVATE_LINKS}")
+    set_property(GLOBAL APPEND PROPERTY KROVNIK_LIBRARIES ${name})
+    krovnik_library_sources(${name} PUBLIC_HEADERS ${L_PUBLIC_HEADERS} PRIVATE ${L_PRIVATE})
+endfunction()
+
+function(krovnik_library_sources name)
+    cmake_parse_arguments(L "" "" "PUBLIC_HEADERS;PRIVATE" ${ARGN})
+    foreach(kind PUBLIC_HEADERS PRIVATE)
+        foreach(file ${L_${kind}})
+            cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+            if(NOT EXISTS ${path})
+                message(FATAL_ERROR "${name}: no file ${path}")
+            endif()
+            target_sources(${name} PRIVATE ${path})
+            if(NOT path MATCHES "\\.h$")
+                continue()
+            endif()
+            cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${KROVNIK_HEADER_BASE} OUTPUT_VARIABLE include)
+            if(kind STREQUAL "PUBLIC_HEADERS")
+                set(root ${KROVNIK_INCLUDE_ROOTS}/${name})
+                set_property(TARGET ${name} APPEND PROPERTY KROVNIK_PUBLIC_HEADERS ${include})
+            else()
+                set(root ${KROVNIK_INCLUDE_ROOTS}/${name}.private)
+                set_property(TARGET ${name} APPEND PROPERTY KROVNIK_PRIVATE_HEADERS ${include})
+            endif()
+            cmake_path(GET include PARENT_PATH folder)
+            file(MAKE_DIRECTORY ${root}/${folder})
+            file(CREATE_LINK ${path} ${root}/${include} SYMBOLIC)
+        endforeach()
+    endforeach()
+endfunction()
+
+# One object library per library and kind of header: a generated source per header, nothing else.
+function(krovnik_add_header_checks)
+    if(NOT KROVNIK_HEADER_CHECK)
+        return()
+    endif()
+    get_property(libraries GLOBAL PROPERTY KROVNIK_LIBRARIES)
+    set(checks)
+    foreach(name ${libraries})
+        foreach(kind PUBLIC PRIVATE)
+            get_target_property(headers ${name} KROVNIK_${kind}_HEADERS)
+            if(NOT headers)
+                continue()
+            endif()
+            set(sources)
+            foreach(header ${headers})
+                string(MAKE_C_IDENTIFIER ${header} id)
+                set(source ${CMAKE_BINARY_DIR}/header_check/${name}/${id}.cpp)
+                file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+                list(APPEND sources ${source})
+            endforeach()
+            set(check ${name}_header_check_${kind})
+            string(TOLOWER ${check} check)
+            add_library(${check} OBJECT ${sources})
+            target_link_libraries(${check} PRIVATE ${name})
+            if(kind STREQUAL "PRIVATE")
+                get_target_property(links ${name} KROVNIK_LINKS)
+                target_link_libraries(${check} PRIVATE ${links})
+                target_include_directories(${check} PRIVATE ${KROVNIK_INCLUDE_ROOTS}/${name}.private)
+                target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+            endif()
+            list(APPEND checks ${check})
+        endforeach()
+    endforeach()
+    add_custom_target(krovnik_header_check DEPENDS ${checks})
+endfunction()

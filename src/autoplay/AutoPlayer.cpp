@@ -1,0 +1,647 @@
+#include "autoplay/AutoPlayer.h"
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/LevelButton.h"
+#include "flow/LevelManager.h"
+#include "gameplay/Bird.h"
+#include "gameplay/BirdManager.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/Health.h"
+#include "gameplay/SlingShot.h"
+#include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/services/AdSdk.h"
+#include "platform/services/Http.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "session/GameCommands.h"
+
+namespace krovnik {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kFrame = Application::kHeadlessFrameTime;
+// A turn that has not come to rest after this long is judged as it stands.
+constexpr int kMaxTurnFrames = 60 * 45;
+
+template <class T>
+T* FindComponent() {
+    T* found = nullptr;
+    SceneManager::GetActiveScene().ForEachObject([&](GameObject& o) {
+        if (found == nullptr) {
+            found = o.GetComponent<T>();
+        }
+    });
+    return found;
+}
+
+int CountActive(const char* tag) {
+    return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size());
+}
+
+Vector2 ToScreen(Vector3 world) {
+    Vector3 s = Camera::main()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+Vector3 BandsMiddle() {
+    Vector3 l = SlingShot::Instance->LeftSlingshotOrigin->position();
+    Vector3 r = SlingShot::Instance->RightSlingshotOrigin->position();
+    return {(l.x + r.x) * 0.5f, (l.y + r.y) * 0.5f, 0.0f};
+}
+
+// A tap well away from the buttons at the screen's edges.
+Vector2 FreeSpot() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.45f};
+}
+
+// The stored settings of a simulation: a copy, so that nothing it writes reaches the player's own. False when
+// no copy can be made: the simulation must not run on the real settings then.
+bool UseScratchSettings(Application& app) {
+    PlayerPrefs::Close();
+    std::string pattern = (std::filesystem::temp_directory_path() / "krovnik-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    std::filesystem::path scratch(pattern);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::path from = app.options().dataDir / (std::string("settings.db") + suffix);
+        if (std::filesystem::exists(from, ec)) {
+            std::filesystem::copy_file(from, scratch / from.filename(), ec);
+        }
+    }
+    app.SetDataDir(scratch);
+    return true;
+}
+
+}  // namespace
+
+bool AutoPlayer::Outcome::operator<(const Outcome& o) const {
+    return std::tie(pigsLeft, pigHealth, bricksLeft) < std::tie(o.pigsLeft, o.pigHealth, o.bricksLeft);
+}
+
+AutoPlayer::AutoPlayer(Application& app, Options options) : _app(app), _options(options) {
+    // The shortcut to one level goes through commands, so that a recording keeps it.
+    if (!_app.commandHandler()) {
+        GameCommands::Install(_app);
+    }
+    if (_options.jobs <= 0) {
+        _options.jobs = AvailableCpus();
+    }
+}
+
+int AutoPlayer::AvailableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+namespace {
+// Thrown when --frames runs out, to leave the game exactly where it stands (for a screenshot).
+struct FrameLimitReached {};
+
+// Long enough for every panel and fade between two levels, on any route through the menus.
+constexpr int kMenuFrames = 60 * 30;
+
+int EpisodeOf(int level) {
+    return (level - 1) / LevelManager::EpisodeLevels + 1;
+}
+
+GameObject* LevelObject(int level) {
+    for (GameObject* o : LevelManager::Instance->levels()) {
+        if (o->name() == std::to_string(level)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// An active, interactable button of the active scene whose click calls `method` (with `argument`, if any).
+GameObject* ButtonCalling(std::string_view method, const MethodArg& argument = {}) {
+    GameObject* found = nullptr;
+    SceneManager::GetActiveScene().ForEachObject([&](GameObject& o) {
+        auto* button = o.GetComponent<Button>();
+        if (found != nullptr || button == nullptr || !button->IsInteractable()) {
+            return;
+        }
+        for (const PersistentCall& call : button->onClick.persistentCalls) {
+            if (call.method == method && (argument.index() == 0 || call.argument == argument)) {
+                found = &o;
+            }
+        }
+    });
+    return found;
+}
+
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->activeInHierarchy();
+}
+
+}  // namespace
+
+void AutoPlayer::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        _app.Frame(kFrame);
+        if (!_simulating && _app.options().frames && _app.framesRun() >= *_app.options().frames) {
+            throw FrameLimitReached{};
+        }
+    }
+}
+
+bool AutoPlayer::WaitFor(int maxFrames, const std::function<bool()>& done) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) {
+            return true;
+        }
+        Frames(1);
+    }
+    return done();
+}
+
+int AutoPlayer::Run() {
+    try {
+        return _options.level ? PlayOne(*_options.level) : PlayCampaign();
+    } catch (const FrameLimitReached&) {
+        return 0;
+    }
+}
+
+int AutoPlayer::PlayOne(int level) {
+    if (!SceneManager::LoadSceneNow("Game")) {
+        return 2;
+    }
+    Frames(2);  // Starts run: the views, the pools and the level list stand
+    if (!LevelManager::Instance || !GameController::Instance) {
+        std::fprintf(stderr, "autoplay: the game scene has no level manager or game controller\n");
+        return 2;
+    }
+    if (LevelObject(level) == nullptr) {
+        std::fprintf(stderr, "autoplay: there is no level %d\n", level);
+        return 2;
+    }
+    try {
+        _app.RunCommand("play-episode " + std::to_string(EpisodeOf(level)));
+        Frames(1);
+        _app.RunCommand("select-level " + std::to_string(level));
+        _app.RunCommand("play-level");
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
+        return 2;
+    }
+    return PlayLevel(level, Time::time()) ? 0 : 1;
+}
+
+int AutoPlayer::PlayCampaign() {
+    if (!_app.options().scene.empty() && !SceneManager::LoadSceneNow(_app.options().scene)) {
+        return 2;
+    }
+    std::string why;
+    if (!Reach(0, why)) {
+        std::fprintf(stderr, "autoplay: the game scene was not reached: %s\n", why.c_str());
+        return 2;
+    }
+    std::vector<int> levels;
+    // Every level the scene holds, in number order (episodes may leave gaps: 1-16, then 29-).
+    for (GameObject* level : LevelManager::Instance->levels()) {
+        if (int n = ParseLevelName(level->name()); n > 0) {
+            levels.push_back(n);
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    int status = 0;
+    for (int n : levels) {
+        why.clear();
+        if (!Reach(n, why)) {
+            std::fprintf(stderr, "autoplay: level %d was not reached through the menus: %s\n", n, why.c_str());
+            GameObject* level = LevelObject(n);
+            auto* data = level->GetComponent<Level>();
+            std::vector<Transform*> all;
+            level->GetComponentsInChildren<Transform>(all, true);
+            _firstHits = 0;
+            _firstSampled = 0;
+            int pigs = static_cast<int>(
+                std::count_if(all.begin(), all.end(), [](Transform* t) { return t->gameObject().tag() == "Pig"; }));
+            PrintLine(n, false, 0, data != nullptr ? BirdManager::GetLevelBirdCount(*data) : 0, pigs, 0.0);
+            status = 1;
+            continue;
+        }
+        // Its time counts from the tap that opened it.
+        if (!PlayLevel(n, _tappedAt)) {
+            status = 1;
+        }
+    }
+    return status;
+}
+
+bool AutoPlayer::Reach(int level, std::string& why) {
+    auto arrived = [&] {
+        if (SceneManager::GetActiveScene().name() != "Game" || !LevelManager::Instance || !GameController::Instance) {
+            return false;
+        }
+        if (level == 0) {
+            return !LevelManager::Instance->levels().empty();
+        }
+        return Shown(GameController::Instance->GameView) && LevelManager::Instance->CurrentLevel() == level &&
+               GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost;
+    };
+    for (int frame = 0; frame < kMenuFrames; ++frame) {
+        if (arrived()) {
+            return true;
+        }
+        GameObject* button = NextButton(level, why);
+        if (!why.empty()) {
+            return false;
+        }
+        if (button == nullptr || !Tap(*button)) {
+            Frames(1);
+        }
+    }
+    why = "the menus did not lead there within " + std::to_string(kMenuFrames) + " frames";
+    return false;
+}
+
+GameObject* AutoPlayer::NextButton(int level, std::string& why) const {
+    // The advert lies over everything and takes every press until it is closed.
+    if (AdSdk::isShowing()) {
+        GameObject* close = GameObject::Find("/[Interstitial]/Close");
+        if (close == nullptr) {
+            why = "the advert has no close button";
+        }
+        return close;
+    }
+    const std::string& scene = SceneManager::GetActiveScene().name();
+    if (scene == "GDPR") {
+        // Agreeing first, then the close button of the answer's panel.
+        if (GameObject* agree = ButtonCalling("onYesClick")) {
+            return agree;
+        }
+        return ButtonCalling("onCloseClick");
+    }
+    if (scene != "Game" || level == 0 || !GameController::Instance || !LevelManager::Instance) {
+        return nullptr;  // the start-up scene goes on by itself
+    }
+    GameController& game = *GameController::Instance;
+    LevelManager& levels = *LevelManager::Instance;
+    if (Shown(levels.ConfirmationView)) {
+        // A panel for another level is closed; ours is played.
+        return ButtonCalling(levels.CurrentLevel() == level ? "PlayLevel" : "CloseView");
+    }
+    if (Shown(game.GameOverView)) {
+        return ButtonCalling("NextLevel");
+    }
+    const int episode = EpisodeOf(level);
+    for (std::size_t i = 0; i < game.Maps.size(); ++i) {
+        if (!Shown(game.Maps[i])) {
+            continue;
+        }
+        if (static_cast<int>(i) + 1 != episode) {
+            return ButtonCalling("ReturnHome");
+        }
+        std::vector<LevelButton*> buttons;
+        game.Maps[i]->GetComponentsInChildren<LevelButton>(buttons, true);
+        for (LevelButton* b : buttons) {
+            if (b->gameObject().name() != std::to_string(level)) {
+                continue;
+            }
+            auto* button = b->GetComponent<Button>();
+            if (button == nullptr || !button->IsInteractable()) {
+                why = "its button on the map of episode " + std::to_string(episode) + " is locked";
+                return nullptr;
+            }
+            return &b->gameObject();
+        }
+        why = "the map of episode " + std::to_string(episode) + " has no button for it";
+        return nullptr;
+    }
+    if (Shown(game.StartView)) {
+        GameObject* card = ButtonCalling("Play", MethodArg{episode});
+        if (card == nullptr) {
+            why = "the start view has no card for episode " + std::to_string(episode);
+        }
+        return card;
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::Tap(GameObject& button) {
+    auto* rect = button.GetComponent<RectTransform>();
+    EventSystem* events = EventSystem::current();
+    if (rect == nullptr || events == nullptr) {
+        return false;
+    }
+    // Laid out by the last frame's pointer test.
+    Vector3 c[4];
+    rect->GetWorldCorners(c);
+    Vector2 middle{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    // A panel that is still moving in would move the button between press and release.
+    bool still = _aimed == &button && (middle - _aimedAt).sqrMagnitude() < 0.25f;
+    _aimed = &button;
+    _aimedAt = middle;
+    Graphic* hit = events->Raycast(middle);
+    bool onIt = false;
+    for (Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr; t != nullptr; t = t->parent()) {
+        onIt = onIt || &t->gameObject() == &button;
+    }
+    if (!still || !onIt) {
+        return false;
+    }
+    Input::QueueMouseMove(middle);
+    Input::QueueMouseButton(0, true);
+    Frames(1);
+    Input::QueueMouseButton(0, false);
+    _tappedAt = Time::time();
+    Frames(1);
+    _aimed = nullptr;
+    return true;
+}
+
+bool AutoPlayer::PlayLevel(int level, double start) {
+    auto* gm = FindComponent<GameManager>();
+    int given = BirdManager::GetLevelBirdCount(gm->GetCurrentLevel());
+    _firstHits = 0;
+    _firstSampled = 0;
+    bool first = true;
+    int guard = 0;
+    const int maxFrames = 60 * 60 * std::max(1, given);
+    while (GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost &&
+           guard < maxFrames) {
+        if (GameManager::CurrentGameState == GameState::Start) {
+            // The first tap brings the first bird; it must not land on a panel that is still fading out.
+            Input::QueueMouseMove(FreeSpot());
+            Frames(1);
+            ++guard;
+            if (Input::IsPointerOverUi()) {
+                continue;
+            }
+            Input::QueueMouseButton(0, true);
+            Frames(1);
+            Input::QueueMouseButton(0, false);
+            Frames(1);
+            guard += 2;
+            continue;
+        }
+        SlingShot& sling = *SlingShot::Instance;
+        bool seated = GameManager::CurrentGameState == GameState::Playing && sling.enabled() &&
+                      sling.SlingshotState == SlingshotState::Idle && sling.BirdToThrow() != nullptr;
+        if (!seated) {
+            Frames(1);
+            ++guard;
+            continue;
+        }
+        Frames(1);  // the seat takes the bird this frame
+        auto* bird = sling.BirdToThrow()->GetComponent<Bird>();
+        bool tapKind = bird->Type == BirdType::SpeedUp || bird->Type == BirdType::Cluster;
+        PlayShot(ChooseShot(tapKind, first), false);
+        first = false;
+        guard += 10;
+    }
+    double seconds = Time::time() - start;
+    bool won = GameManager::CurrentGameState == GameState::Won;
+    int used = gm->currentBirdIndex() + 1;
+    int pigsLeft = CountActive("Pig");
+    // A win is announced only once it is stored: the controller stores it in a frame that follows.
+    if (won && !WaitFor(kMenuFrames, [&] { return LevelManager::LoadLevel(level) != 0; })) {
+        std::fprintf(stderr, "autoplay: the win of level %d was not stored\n", level);
+        won = false;
+    }
+    PrintLine(level, won, used, given, pigsLeft, seconds);
+    Frames(1);  // the controller shows the result
+    return won;
+}
+
+void AutoPlayer::PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const {
+    double share = _firstSampled > 0 ? static_cast<double>(_firstHits) / _firstSampled : 0.0;
+    double difficulty = (1.0 - share) + std::max(0, used - 1);
+    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f\n", level,
+                won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty);
+    std::fflush(stdout);
+}
+
+std::vector<AutoPlayer::Shot> AutoPlayer::Candidates(bool tapKind) const {
+    std::vector<Shot> shots;
+    float maxPull = SlingShot::Instance->MaxPull;
+    // Pulls down and to the left throw up and to the right; a few pulls upward throw flat and low.
+    for (float distance : {maxPull * 0.8f, maxPull}) {
+        for (int deg = 150; deg <= 265; deg += 5) {
+            float a = static_cast<float>(deg) * Mathf::Deg2Rad;
+            shots.push_back({{std::cos(a) * distance, std::sin(a) * distance}, tapKind ? 30 : -1});
+        }
+    }
+    return shots;
+}
+
+AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind, bool firstOfLevel) {
+    std::vector<Shot> shots = Candidates(tapKind);
+    const int pigs = CountActive("Pig");
+    std::vector<Outcome> outcomes = Simulate(shots);
+    if (firstOfLevel) {
+        _firstSampled = static_cast<int>(outcomes.size());
+        _firstHits = static_cast<int>(
+            std::count_if(outcomes.begin(), outcomes.end(), [&](const Outcome& o) { return o.pigsLeft < pigs; }));
+    }
+    std::vector<std::size_t> order(shots.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return outcomes[a] < outcomes[b]; });
+    if (!tapKind || outcomes[order[0]].pigsLeft == 0) {
+        return shots[order[0]];
+    }
+    // The tap's moment matters as much as the aim: try several for the best aims.
+    std::vector<Shot> refined;
+    for (std::size_t k = 0; k < std::min<std::size_t>(3, order.size()); ++k) {
+        for (int tap : {-1, 12, 24, 36, 48, 60}) {
+            refined.push_back({shots[order[k]].pull, tap});
+        }
+    }
+    std::vector<Outcome> refinedOutcomes = Simulate(refined);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < refined.size(); ++i) {
+        if (refinedOutcomes[i] < refinedOutcomes[best]) {
+            best = i;
+        }
+    }
+    return refined[best];
+}
+
+std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& shots) {
+    // The children get their own settings connection; so does the parent, afterwards.
+    PlayerPrefs::Close();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<std::optional<Outcome>> outcomes(shots.size());
+    RunSimulations(shots, outcomes, _options.jobs);
+    // A copy that could not be made or did not report (a busy machine) is tried again on its own: a candidate
+    // scored by accident would change the choice, and the game would no longer play the same everywhere.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (!outcomes[i]) {
+            missing.push_back(i);
+        }
+    }
+    for (std::size_t i : missing) {
+        std::vector<std::optional<Outcome>> one(1);
+        RunSimulations({shots[i]}, one, 1);
+        outcomes[i] = one[0];
+        if (!outcomes[i]) {
+            std::fprintf(stderr, "autoplay: a simulation failed twice; that shot counts as the worst\n");
+        }
+    }
+    std::vector<Outcome> result;
+    result.reserve(outcomes.size());
+    const Outcome worst{1 << 20, 1e30f, 1 << 20};
+    for (const auto& o : outcomes) {
+        result.push_back(o.value_or(worst));
+    }
+    return result;
+}
+
+void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std::optional<Outcome>>& outcomes,
+                                int jobs) {
+    struct Child {
+        pid_t pid;
+        int fd;
+        std::size_t index;
+    };
+    std::vector<Child> running;
+    auto reap = [&](Child c) {
+        Outcome o;
+        std::size_t got = 0;
+        auto* bytes = reinterpret_cast<char*>(&o);
+        while (got < sizeof o) {
+            ssize_t n = read(c.fd, bytes + got, sizeof o - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        close(c.fd);
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (got == sizeof o && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            outcomes[c.index] = o;
+        }
+    };
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (static_cast<int>(running.size()) >= jobs) {
+            reap(running.front());
+            running.erase(running.begin());
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            continue;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            _simulating = true;
+            // The copy must not touch the parent's web requests or stored settings.
+            _app.engine().RemoveSystem(&Http::FrameSystem());
+            if (!UseScratchSettings(_app)) {
+                _exit(1);
+            }
+            Outcome o = PlayShot(shots[i], true);
+            PlayerPrefs::Close();
+            std::error_code ec;
+            std::filesystem::remove_all(_app.options().dataDir, ec);
+            ssize_t written = write(fds[1], &o, sizeof o);
+            _exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            continue;
+        }
+        running.push_back({pid, fds[0], i});
+    }
+    for (Child& c : running) {
+        reap(c);
+    }
+}
+
+AutoPlayer::Outcome AutoPlayer::PlayShot(const Shot& shot, bool simulation) {
+    SlingShot& sling = *SlingShot::Instance;
+    GameObject& bird = *sling.BirdToThrow();
+    Vector2 from = ToScreen(bird.transform().position());
+    Vector3 middle = BandsMiddle();
+    Vector2 to = ToScreen(middle + Vector3{shot.pull.x, shot.pull.y, 0.0f});
+    // Press on the bird, drag in a few frames, let go.
+    Input::QueueMouseMove(from);
+    Input::QueueMouseButton(0, true);
+    Frames(1);
+    constexpr int kDragFrames = 8;
+    for (int i = 1; i <= kDragFrames; ++i) {
+        float t = static_cast<float>(i) / kDragFrames;
+        Input::QueueMouseMove(from + (to - from) * t);
+        Frames(1);
+    }
+    Input::QueueMouseButton(0, false);
+    Frames(1);
+    if (shot.tapFrame >= 0) {
+        Frames(shot.tapFrame);
+        Input::QueueMouseMove(FreeSpot());
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        Input::QueueMouseButton(0, false);
+        Frames(1);
+    }
+    if (!simulation) {
+        return {};
+    }
+    // The turn ends when the loop has seen everything rest and switched the slingshot off.
+    WaitFor(kMaxTurnFrames, [&] {
+        return (GameManager::CurrentGameState == GameState::BirdMovingToSlingshot && !sling.enabled()) ||
+               GameManager::CurrentGameState == GameState::Won || GameManager::CurrentGameState == GameState::Lost;
+    });
+    return Measure();
+}
+
+AutoPlayer::Outcome AutoPlayer::Measure() {
+    Outcome o;
+    for (GameObject* pig : GameObject::FindGameObjectsWithTag("Pig")) {
+        ++o.pigsLeft;
+        if (auto* h = pig->GetComponent<Health>()) {
+            o.pigHealth += std::max(0.0f, h->StartHealth);
+        }
+    }
+    o.bricksLeft = CountActive("Brick");
+    return o;
+}
+
+}  // namespace krovnik
