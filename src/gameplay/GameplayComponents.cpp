@@ -11,7 +11,10 @@
 #include "gameplay/ScoreKeeper.h"
 #include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
+#include "gameplay/WorldBounds.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Sprite.h"
 
@@ -50,6 +53,9 @@ void SlingShot::Describe(Fields<SlingShot>& f) {
 }
 
 void Bird::Describe(Fields<Bird>& f) {
+    // Thrown, spun and grown by the slingshot.
+    f.Requires<platform::Rigidbody2D>();
+    f.Requires<platform::CircleCollider2D>();
     f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig).Range(kLengths);
     f("Type", &Bird::Type);
     f("Torque", &Bird::Torque);
@@ -81,6 +87,11 @@ void Explosion::Describe(Fields<Explosion>& f) {
 
 void Destroyer::Describe(Fields<Destroyer>&) {}
 
+void WorldBounds::Describe(Fields<WorldBounds>& f) {
+    f("Min", &WorldBounds::Min).Range(platform::kPositions);
+    f("Max", &WorldBounds::Max).Range(platform::kPositions);
+}
+
 void CameraController::Describe(Fields<CameraController>& f) {
     f("MinZoom", &CameraController::MinZoom).Range(kLengths);
     f("MaxZoom", &CameraController::MaxZoom).Range(kLengths);
@@ -102,6 +113,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<Health>("Health");
     ComponentRegistry::Register<Explosion>("Explosion");
     ComponentRegistry::Register<Destroyer>("Destroyer");
+    ComponentRegistry::Register<WorldBounds>("WorldBounds");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<ParallaxScrolling>("ParallaxScrolling");
     ComponentRegistry::Register<ScoreKeeper>("ScoreKeeper");

@@ -120,6 +120,13 @@ public:
         for (std::size_t i = 0; i < _deferred.size(); ++i) {
             _deferred[i].second(_deferred[i].first);
         }
+        for (const auto& [component, where] : _needing) {
+            for (const auto& [need, present] : ComponentRegistry::Of(*component)->needs) {
+                if (!present(component->gameObject())) {
+                    throw ContentError(where, "needs a " + ContentTypeName(need) + " on its object");
+                }
+            }
+        }
         for (const auto& [component, where] : _validations) {
             ContentErrorContext context(where);
             ComponentRegistry::Of(*component)->validate(*component, context);
@@ -332,6 +339,9 @@ private:
             }
             claimed.push_back(c);
             ReadFields(*c, type, entry, path, true);
+            if (!type.needs.empty()) {
+                _needing.emplace_back(c, ContentLocation{_file, path, type.name, ""});
+            }
             if (type.validate) {
                 _validations.emplace_back(c, ContentLocation{_file, path, type.name, ""});
             }
@@ -404,6 +414,7 @@ private:
     GameObject* _root;  // the copy's root in a prefab file; none in a scene file
     std::vector<std::pair<FieldReader, std::function<void(const FieldReader&)>>> _deferred;
     std::vector<std::pair<Component*, ContentLocation>> _validations;
+    std::vector<std::pair<Component*, ContentLocation>> _needing;
 };
 
 // Prefabs being loaded, innermost last: a prefab that holds an instance of itself would never end.

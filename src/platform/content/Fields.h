@@ -143,6 +143,18 @@ public:
         return _entries.back();
     }
 
+    // A component that T cannot work without, on T's own object: a file that leaves it out is refused when it
+    // loads (rather than a null pointer when T first uses it).
+    struct Need {
+        std::type_index type;
+        bool (*present)(const GameObject& obj);
+    };
+    template <class C>
+    void Requires() {
+        _needs.push_back({typeid(C), [](const GameObject& obj) { return obj.GetComponent<C>() != nullptr; }});
+    }
+    const std::vector<Need>& needs() const { return _needs; }
+
     const std::vector<Entry>& entries() const { return _entries; }
     const Entry* Find(std::string_view name) const {
         for (const Entry& e : _entries) {
@@ -167,6 +179,7 @@ public:
 
 private:
     std::vector<Entry> _entries;
+    std::vector<Need> _needs;
 };
 
 namespace content_detail {
