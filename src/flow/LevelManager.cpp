@@ -105,7 +105,7 @@ void LevelManager::SelectLevel(int level, const std::string& levelName) {
     _currentLevel = level;
     ShowPanel(ConfirmationView, true);
     if (ConfirmationText != nullptr) {
-        ConfirmationText->text = "PLAY LEVEL " + levelName;
+        ConfirmationText->Value = "PLAY LEVEL " + levelName;
     }
 }
 

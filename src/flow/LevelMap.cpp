@@ -40,7 +40,7 @@ void LevelMap::Awake() {
             b->LevelName = number;
         }
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
-            label->text = number;
+            label->Value = number;
         }
         const int row = i / Columns;
         const int inRow = std::min(Columns, count - row * Columns);

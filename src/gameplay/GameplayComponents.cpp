@@ -18,20 +18,6 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Sprite.h"
 
-namespace krovnik::platform {
-template <>
-struct EnumNames<krovnik::BirdType> {
-    static constexpr EnumName<krovnik::BirdType> table[] = {
-        {krovnik::BirdTypeName(krovnik::BirdType::Default), krovnik::BirdType::Default},
-        {krovnik::BirdTypeName(krovnik::BirdType::SpeedUp), krovnik::BirdType::SpeedUp},
-        {krovnik::BirdTypeName(krovnik::BirdType::Bomb), krovnik::BirdType::Bomb},
-        {krovnik::BirdTypeName(krovnik::BirdType::Cluster), krovnik::BirdType::Cluster},
-        {krovnik::BirdTypeName(krovnik::BirdType::ClusterReplica), krovnik::BirdType::ClusterReplica},
-        {krovnik::BirdTypeName(krovnik::BirdType::Poland), krovnik::BirdType::Poland},
-    };
-};
-}  // namespace krovnik::platform
-
 namespace krovnik {
 
 using platform::Fields;

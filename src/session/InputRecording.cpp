@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/JsonText.h"
 
 namespace krovnik {
@@ -25,21 +26,11 @@ struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const char* PhaseName(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Stationary:
-            return "stationary";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Canceled:
-            return "canceled";
-    }
-    return "canceled";
-}
+// A finger's phase as a recording spells it. Stationary never reaches the event queue, so it has no name.
+constexpr EnumName<TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                            {"moved", TouchPhase::Moved},
+                                            {"ended", TouchPhase::Ended},
+                                            {"canceled", TouchPhase::Canceled}};
 
 float Number(const Json& v, const std::string& what) {
     if (!v.is_number()) {
@@ -114,17 +105,11 @@ InputEvent ParseEvent(const Json& v, std::size_t index) {
         e.id = Integer(v[1], where + ": the finger", std::numeric_limits<std::int64_t>::min(),
                        std::numeric_limits<std::int64_t>::max());
         const std::string phase = v[2].is_string() ? v[2].get<std::string>() : std::string();
-        if (phase == "began") {
-            e.phase = TouchPhase::Began;
-        } else if (phase == "moved") {
-            e.phase = TouchPhase::Moved;
-        } else if (phase == "ended") {
-            e.phase = TouchPhase::Ended;
-        } else if (phase == "canceled") {
-            e.phase = TouchPhase::Canceled;
-        } else {
+        auto known = ValueIn<TouchPhase>(kPhases, phase);
+        if (!known) {
             throw Bad(where + ": the phase must be \"began\", \"moved\", \"ended\" or \"canceled\"");
         }
+        e.phase = *known;
         e.position = {Number(v[3], where + ": x"), Number(v[4], where + ": y")};
     } else if (kind == "release-all") {
         arity(1);
@@ -146,7 +131,8 @@ Json EventJson(const InputEvent& e) {
         case InputEvent::Kind::Scroll:
             return Json::array({"scroll", e.amount});
         case InputEvent::Kind::Finger:
-            return Json::array({"touch", e.id, PhaseName(e.phase), e.position.x, e.position.y});
+            return Json::array(
+                {"touch", e.id, NameIn<TouchPhase>(kPhases, e.phase, "canceled"), e.position.x, e.position.y});
         case InputEvent::Kind::ReleaseAll:
             return Json::array({"release-all"});
     }

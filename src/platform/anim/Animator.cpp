@@ -5,12 +5,6 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<AnimatorUpdateMode> {
-    static constexpr EnumName<AnimatorUpdateMode> table[] = {{"Normal", AnimatorUpdateMode::Normal},
-                                                             {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}};
-};
-
 void Animator::Describe(Fields<Animator>& f) {
     f("Controller", &Animator::Controller);
     f("Speed", &Animator::Speed).Range(0, 100);

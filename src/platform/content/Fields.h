@@ -15,6 +15,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentJson.h"
 #include "platform/core/Color.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Quaternion.h"
@@ -96,21 +97,16 @@ std::string ContentTypeName(std::type_index type);
 template <class V>
 struct FieldKind;
 
-// The enum-name table a component supplies for an enum field:
-//   template <> struct EnumNames<BirdType> {
-//       static constexpr EnumName<BirdType> table[] = {{"Default", BirdType::Default}, ...};
-//   };
-// Without a table an enum is read by number only.
-template <class E>
-struct EnumName {
-    std::string_view name;
-    E value;
-};
-template <class E>
-struct EnumNames;
-
 template <class T>
 class Fields;
+
+// Designer-set fields are PascalCase. Files written before the engine's fields were renamed spell them with a
+// lower-case first letter ("sortingOrder"); for one release such a name still finds the field that differs
+// only in that letter ("SortingOrder"). An exact spelling always wins.
+inline bool IsFormerFieldName(std::string_view written, std::string_view field) {
+    return !written.empty() && written.size() == field.size() && written[0] >= 'a' && written[0] <= 'z' &&
+           field[0] == written[0] - 'a' + 'A' && written.substr(1) == field.substr(1);
+}
 
 template <class T>
 concept Describable = requires(Fields<T>& f) {
@@ -159,6 +155,11 @@ public:
     const Entry* Find(std::string_view name) const {
         for (const Entry& e : _entries) {
             if (e.name == name) {
+                return &e;
+            }
+        }
+        for (const Entry& e : _entries) {
+            if (IsFormerFieldName(name, e.name)) {
                 return &e;
             }
         }
@@ -322,9 +323,7 @@ requires std::is_enum_v<E>
 struct FieldKind<E> {
     static void Read(const Json& j, E& v, const FieldReader& at) {
         using U = std::underlying_type_t<E>;
-        constexpr bool named = requires {
-            EnumNames<E>::table;
-        };
+        constexpr bool named = NamedEnum<E>;
         if (j.is_number_integer()) {
             U n{};
             content_detail::ReadNumber(j, n, at);
@@ -343,12 +342,12 @@ struct FieldKind<E> {
         }
         if constexpr (named) {
             if (j.is_string()) {
+                if (auto named = EnumFromName<E>(j.get_ref<const std::string&>())) {
+                    v = *named;
+                    return;
+                }
                 std::string names;
                 for (const auto& entry : EnumNames<E>::table) {
-                    if (entry.name == j.get_ref<const std::string&>()) {
-                        v = entry.value;
-                        return;
-                    }
                     names += names.empty() ? "" : ", ";
                     names += entry.name;
                 }

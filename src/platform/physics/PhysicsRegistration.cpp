@@ -13,19 +13,6 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<RigidbodyType2D> {
-    static constexpr EnumName<RigidbodyType2D> table[] = {{"Dynamic", RigidbodyType2D::Dynamic},
-                                                          {"Kinematic", RigidbodyType2D::Kinematic},
-                                                          {"Static", RigidbodyType2D::Static}};
-};
-
-template <>
-struct EnumNames<CollisionDetectionMode2D> {
-    static constexpr EnumName<CollisionDetectionMode2D> table[] = {
-        {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
-};
-
 namespace {
 
 template <class T>

@@ -39,7 +39,7 @@ std::shared_ptr<Material> LoadMaterial(std::string_view name) {
         if (key != "color") {
             at.Fail("unknown field");
         }
-        FieldKind<Color>::Read(value, m->color, at);
+        FieldKind<Color>::Read(value, m->Color, at);
     }
     return m;
 }
@@ -58,48 +58,48 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name) {
 
 template <class T>
 void DescribeRenderer(Fields<T>& f) {
-    f("sortingLayerName", &Renderer::sortingLayerName);
-    f("sortingOrder", &Renderer::sortingOrder).Range(-32768, 32767);
-    f("sharedMaterial", &Renderer::sharedMaterial);
+    f("SortingLayerName", &Renderer::SortingLayerName);
+    f("SortingOrder", &Renderer::SortingOrder).Range(-32768, 32767);
+    f("SharedMaterial", &Renderer::SharedMaterial);
 }
 
 }  // namespace
 
 void Camera::Describe(Fields<Camera>& f) {
-    f("orthographic", &Camera::orthographic);
-    f("orthographicSize", &Camera::orthographicSize).Range(kLengths);
-    f("nearClipPlane", &Camera::nearClipPlane).Range(kPositions);
-    f("farClipPlane", &Camera::farClipPlane).Range(kPositions);
-    f("backgroundColor", &Camera::backgroundColor);
+    f("Orthographic", &Camera::Orthographic);
+    f("OrthographicSize", &Camera::OrthographicSize).Range(kLengths);
+    f("NearClipPlane", &Camera::NearClipPlane).Range(kPositions);
+    f("FarClipPlane", &Camera::FarClipPlane).Range(kPositions);
+    f("BackgroundColor", &Camera::BackgroundColor);
 }
 
 void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     DescribeRenderer(f);
-    f("sprite", &SpriteRenderer::sprite);
-    f("color", &SpriteRenderer::color);
-    f("flipX", &SpriteRenderer::flipX);
-    f("flipY", &SpriteRenderer::flipY);
+    f("Sprite", &SpriteRenderer::Sprite);
+    f("Color", &SpriteRenderer::Color);
+    f("FlipX", &SpriteRenderer::FlipX);
+    f("FlipY", &SpriteRenderer::FlipY);
 }
 
 void LineRenderer::Describe(Fields<LineRenderer>& f) {
     DescribeRenderer(f);
-    f("startWidth", &LineRenderer::startWidth).Range(kLengths);
-    f("endWidth", &LineRenderer::endWidth).Range(kLengths);
-    f("startColor", &LineRenderer::startColor);
-    f("endColor", &LineRenderer::endColor);
-    f("useWorldSpace", &LineRenderer::useWorldSpace);
-    f("positions", &LineRenderer::positions).Range(kPositions);
+    f("StartWidth", &LineRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &LineRenderer::EndWidth).Range(kLengths);
+    f("StartColor", &LineRenderer::StartColor);
+    f("EndColor", &LineRenderer::EndColor);
+    f("UseWorldSpace", &LineRenderer::UseWorldSpace);
+    f("Positions", &LineRenderer::Positions).Range(kPositions);
 }
 
 void TrailRenderer::Describe(Fields<TrailRenderer>& f) {
     DescribeRenderer(f);
-    f("time", &TrailRenderer::time).Range(kSeconds);
-    f("startWidth", &TrailRenderer::startWidth).Range(kLengths);
-    f("endWidth", &TrailRenderer::endWidth).Range(kLengths);
-    f("startColor", &TrailRenderer::startColor);
-    f("endColor", &TrailRenderer::endColor);
-    f("minVertexDistance", &TrailRenderer::minVertexDistance).Range(kLengths);
-    f("emitting", &TrailRenderer::emitting);
+    f("Time", &TrailRenderer::Time).Range(kSeconds);
+    f("StartWidth", &TrailRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &TrailRenderer::EndWidth).Range(kLengths);
+    f("StartColor", &TrailRenderer::StartColor);
+    f("EndColor", &TrailRenderer::EndColor);
+    f("MinVertexDistance", &TrailRenderer::MinVertexDistance).Range(kLengths);
+    f("Emitting", &TrailRenderer::Emitting);
 }
 
 void RegisterRenderComponents() {

@@ -358,6 +358,23 @@ TEST_F(ContentTest, SceneReadsEveryFieldKindHierarchyAndReferences) {
     EXPECT_THAT(g_events, ElementsAre("Awake Slingshot target=Seat", "Awake Other target=-"));
 }
 
+// Files from before the engine's fields were PascalCase still load, for one release.
+TEST_F(ContentTest, FormerLowerCaseFieldNamesStillLoad) {
+    Write("scenes/Old.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "Probe", "count": 2, "label": "old", "spawns": [{"template": "prefabs/Hit", "buffer": 1}]}]}]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Old"));
+    const Probe* a = GameObject::Find("/A")->GetComponent<Probe>();
+    EXPECT_EQ(a->Count, 2);
+    EXPECT_EQ(a->Label, "old");
+    ASSERT_EQ(a->Spawns.size(), 1u);
+    EXPECT_EQ(a->Spawns[0].Buffer, 1);
+    EXPECT_TRUE(a->Spawns[0].Template);
+
+    // Only the first letter's case is forgiven.
+    Write("scenes/Typo.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lABEL": "x"}]}]})");
+    EXPECT_THAT(LoadError("Typo"), ::testing::HasSubstr("unknown field"));
+}
+
 TEST_F(ContentTest, PrefabInstanceTakesOverridesOfRootAndChildren) {
     Write("scenes/Level.json", R"({"objects": [
         {"name": "Roster", "children": [

@@ -88,7 +88,7 @@ TEST_F(SpriteAssetTest, MaterialFileGivesASharedColour) {
     Write("materials/caption.json", R"({"color": [1, 0, 0, 0.5]})");
     auto a = Assets::Load<Material>("materials/caption");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(a->Color, (Color{1, 0, 0, 0.5f}));
     EXPECT_EQ(Assets::Load<Material>("materials/caption"), a);
 }
 
