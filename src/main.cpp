@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameStats.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showColliders = false;
     cli.add_flag("--show-colliders", showColliders, "outline every collider");
+    cli.add_flag("--frame-stats", options.frameStats, "print frame-time figures at exit");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     krovnik::SessionFiles session;
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
     if (showColliders) {
         krovnik::VisibleColliders::ShowAlways();
     }
+    auto printFrameStats = [&app] {
+        if (const FrameStats* stats = app.frameStats()) {
+            std::cout << stats->Line() << std::endl;
+        }
+    };
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
         play.jobs = jobs;
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
             play.level = level;
         }
         int status = krovnik::AutoPlayer(app, play).Run();
+        printFrameStats();
         if (!options.screenshot.empty() && !app.render().SaveScreenshot(options.screenshot)) {
             return 2;
         }
@@ -104,5 +112,7 @@ int main(int argc, char** argv) {
     if (*levelOpt) {
         krovnik::SessionFiles::OpenLevel(app, level);
     }
-    return session.Finish(app.Run());
+    int status = app.Run();
+    printFrameStats();
+    return session.Finish(status);
 }

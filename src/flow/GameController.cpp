@@ -7,6 +7,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/ScoreKeeper.h"
 #include "meme/MlgText.h"
+#include "platform/app/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -90,6 +91,7 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    FrameStats::MarkOpening();
     // Every way into a level leaves the one in play first, as the pause view's route does; else the two
     // levels' bodies, pigs and rosters stack up.
     if (_gameManager != nullptr && _gameManager->enabled()) {
