@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/anim/AnimationContent.h"
+#include "platform/app/FrameStats.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -47,6 +48,9 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     Content::InstallSceneLoader();
     RegisterAudioContent();
     RegisterAnimationContent();
+    if (_options.frameStats) {
+        _frameStats = std::make_unique<FrameStats>();
+    }
 }
 
 Application::~Application() {
@@ -85,6 +89,7 @@ void Application::RunCommand(std::string_view command) {
 }
 
 void Application::Frame(float dt) {
+    const auto start = std::chrono::steady_clock::now();
     if (_frameHook != nullptr) {
         dt = _frameHook->BeginFrame(dt);
     }
@@ -94,6 +99,16 @@ void Application::Frame(float dt) {
         _engine.Draw();
     }
     ++_framesRun;
+    if (_frameStats) {
+        if (SceneManager::loadCount() != _scenesLoaded) {
+            _scenesLoaded = SceneManager::loadCount();
+            FrameStats::MarkOpening();
+        }
+        // The loop does nothing but sleep between frames, so this is the time from present to present less
+        // the sleep.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        _frameStats->Add(seconds, _options.headless ? 0.0 : _render->presentSeconds(), dt);
+    }
     if (_frameHook != nullptr) {
         _frameHook->EndFrame();
     }
