@@ -545,9 +545,14 @@ void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std:
         _app.engine().RemoveSystem(&Http::FrameSystem());
         PlayerPrefs::UseSnapshot();
         for (std::size_t i; (i = next->fetch_add(1)) < n;) {
+            // A copy never returns into the player's code, whatever happens in its game.
             auto play = [&] {
-                slots[i].outcome = PlayShot(shots[i], true);
-                slots[i].done.store(1);
+                try {
+                    slots[i].outcome = PlayShot(shots[i], true);
+                    slots[i].done.store(1);
+                } catch (...) {
+                    _exit(1);
+                }
             };
             // The last candidates are played in the worker itself: no other candidate needs its state after.
             if (i + workers >= n) {
