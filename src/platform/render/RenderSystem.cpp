@@ -183,12 +183,12 @@ void RenderSystem::Render() {
 
     Camera* cam = Camera::main();
     if (cam != nullptr) {
-        SDL_Color bg = RenderContext::ToSdl(cam->backgroundColor);
+        SDL_Color bg = RenderContext::ToSdl(cam->BackgroundColor);
         SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
         SDL_Rect view{0, 0, w, h};
         SDL_RenderFillRect(_renderer, &view);
         Vector3 c = cam->transform().position();
-        _context.SetView({c.x, c.y}, cam->orthographicSize * cam->aspect(), cam->orthographicSize);
+        _context.SetView({c.x, c.y}, cam->OrthographicSize * cam->aspect(), cam->OrthographicSize);
         Bounds visible = cam->viewBounds();
 
         _drawList.clear();
@@ -203,8 +203,8 @@ void RenderSystem::Render() {
             if (la != lb) {
                 return la < lb;
             }
-            if (a->sortingOrder != b->sortingOrder) {
-                return a->sortingOrder < b->sortingOrder;
+            if (a->SortingOrder != b->SortingOrder) {
+                return a->SortingOrder < b->SortingOrder;
             }
             float za = a->transform().position().z;
             float zb = b->transform().position().z;
