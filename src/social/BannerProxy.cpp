@@ -146,10 +146,10 @@ Routine BannerProxy::SetBanner() {
         co_return;
     }
     if (Icon != nullptr) {
-        Icon->texture = request.TextureContent();
+        Icon->Texture = request.TextureContent();
     }
     if (Name != nullptr) {
-        Name->text = ToUpper(_banner.Name);
+        Name->Value = ToUpper(_banner.Name);
     }
     ShowBanner(true);
     _isCached = true;

@@ -193,7 +193,7 @@ void RenderSystem::Render() {
     // One clear in the camera's colour (black without one). Letter-box bars stay black: then the view is
     // filled over them, without blending.
     Camera* cam = Camera::main();
-    SDL_Color bg = cam != nullptr ? RenderContext::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
+    SDL_Color bg = cam != nullptr ? RenderContext::ToSdl(cam->BackgroundColor) : SDL_Color{0, 0, 0, 255};
     int outW = w;
     int outH = h;
     SDL_GetRendererOutputSize(_renderer, &outW, &outH);
@@ -208,7 +208,7 @@ void RenderSystem::Render() {
     }
     if (cam != nullptr) {
         Vector3 c = cam->transform().position();
-        _context.SetView({c.x, c.y}, cam->orthographicSize * cam->aspect(), cam->orthographicSize);
+        _context.SetView({c.x, c.y}, cam->OrthographicSize * cam->aspect(), cam->OrthographicSize);
         Bounds visible = cam->viewBounds();
 
         _drawList.clear();
@@ -223,8 +223,8 @@ void RenderSystem::Render() {
             if (la != lb) {
                 return la < lb;
             }
-            if (a->sortingOrder != b->sortingOrder) {
-                return a->sortingOrder < b->sortingOrder;
+            if (a->SortingOrder != b->SortingOrder) {
+                return a->SortingOrder < b->SortingOrder;
             }
             float za = a->transform().position().z;
             float zb = b->transform().position().z;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace krovnik::platform {
@@ -46,8 +47,12 @@ public:
     Workers() {
         // At most two, which leaves the main thread and the drawing cores of their own on a small machine.
         const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u);
-        for (unsigned i = 0; i < n; ++i) {
-            _threads.emplace_back([this] { Work(); });
+        try {
+            for (unsigned i = 0; i < n; ++i) {
+                _threads.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error&) {
+            // No threads here (a browser without them): every decode runs when its ticket is taken.
         }
     }
     ~Workers() {

@@ -15,28 +15,28 @@ void Image::Render(RenderContext& context) {
     SDL_Texture* tex = nullptr;
     SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     Rect r = rt->rect();
-    if (sprite && sprite->texture) {
-        tex = sprite->texture->Native(context.renderer);
+    if (Sprite && Sprite->texture) {
+        tex = Sprite->texture->Native(context.renderer);
         if (tex == nullptr) {
             return;
         }
-        const float tw = static_cast<float>(sprite->texture->width());
-        const float th = static_cast<float>(sprite->texture->height());
-        const Rect& s = sprite->rect;
+        const float tw = static_cast<float>(Sprite->texture->width());
+        const float th = static_cast<float>(Sprite->texture->height());
+        const Rect& s = Sprite->rect;
         float u0 = s.x / tw, u1 = s.xMax() / tw, v0 = s.y / th, v1 = s.yMax() / th;
         uv[0] = {u0, v1};
         uv[1] = {u1, v1};
         uv[2] = {u1, v0};
         uv[3] = {u0, v0};
-        if (preserveAspect && s.height > 0 && r.height > 0) {
+        if (PreserveAspect && s.height > 0 && r.height > 0) {
             float want = s.width / s.height;
             if (r.width / r.height > want) {
                 float w = r.height * want;
-                r.x += (r.width - w) * rt->pivot.x;
+                r.x += (r.width - w) * rt->Pivot.x;
                 r.width = w;
             } else {
                 float h = r.width / want;
-                r.y += (r.height - h) * rt->pivot.y;
+                r.y += (r.height - h) * rt->Pivot.y;
                 r.height = h;
             }
         }

@@ -13,33 +13,33 @@ namespace krovnik::platform {
 
 void Text::Render(RenderContext& context) {
     RectTransform* rt = rectTransform();
-    if (rt == nullptr || text.empty()) {
+    if (rt == nullptr || Value.empty()) {
         return;
     }
     const Transform& t = transform();
     Vector3 scale = t.lossyScale();
     float sx = std::fabs(scale.x);
     float sy = std::fabs(scale.y);
-    int pixels = static_cast<int>(std::lround(fontSize * sy));
+    int pixels = static_cast<int>(std::lround(FontSize * sy));
     if (pixels < 1 || sx < 1e-6f) {
         return;
     }
     Rect r = rt->rect();
-    int wrapPixels = wrap ? static_cast<int>(std::lround(r.width * sx)) : 0;
-    if (wrap && wrapPixels < 1) {
+    int wrapPixels = Wrap ? static_cast<int>(std::lround(r.width * sx)) : 0;
+    if (Wrap && wrapPixels < 1) {
         wrapPixels = 1;
     }
-    if (!_rendered || _renderedText != text || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
-        _renderedFont != font) {
+    if (!_rendered || _renderedText != Value || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
+        _renderedFont != Font) {
         _rendered.reset();
-        _renderedText = text;
+        _renderedText = Value;
         _renderedPixels = pixels;
         _renderedWrap = wrapPixels;
-        _renderedFont = font;
-        if (TTF_Font* f = Font::Get(font, pixels)) {
+        _renderedFont = Font;
+        if (TTF_Font* f = Font::Get(Font, pixels)) {
             const SDL_Color white{255, 255, 255, 255};
-            SDL_Surface* s = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapPixels)
-                                            : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+            SDL_Surface* s = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, Value.c_str(), white, wrapPixels)
+                                            : TTF_RenderUTF8_Blended(f, Value.c_str(), white);
             if (s != nullptr) {
                 _rendered = std::make_shared<Texture>(s);
             }
@@ -55,7 +55,7 @@ void Text::Render(RenderContext& context) {
     float w = _rendered->width() / sx;
     float h = _rendered->height() / sy;
     _preferred = {w, h};
-    int a = static_cast<int>(alignment);
+    int a = static_cast<int>(Alignment);
     int col = a % 3;
     int row = a / 3;
     float x = col == 0 ? r.xMin() : (col == 1 ? r.center().x - w * 0.5f : r.xMax() - w);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
@@ -23,6 +24,15 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr EnumName<TextAnchor> table[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight}};
+};
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width
 // (wrap = false keeps each line whole). fontSize is in canvas units, so text scales with the canvas and the
@@ -30,11 +40,11 @@ enum class TextAnchor {
 class Text final : public Graphic {
 public:
     static void Describe(Fields<Text>& f);
-    std::string text;
-    int fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    std::string font{"DejaVuSans"};
-    bool wrap = true;
+    std::string Value;
+    int FontSize = 14;
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    std::string Font{"DejaVuSans"};
+    bool Wrap = true;
 
     void Render(RenderContext& context) override;
     // Size of the drawn text in canvas units at the current scale (0 before the first draw).
