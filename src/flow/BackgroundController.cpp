@@ -23,8 +23,8 @@ std::vector<std::shared_ptr<platform::Texture>> PicturesOf(const Backgrounds& re
         renderers.clear();
         obj->GetComponentsInChildren(renderers, true);
         for (platform::SpriteRenderer* r : renderers) {
-            if (r->sprite && r->sprite->texture) {
-                pictures.push_back(r->sprite->texture);
+            if (r->Sprite && r->Sprite->texture) {
+                pictures.push_back(r->Sprite->texture);
             }
         }
     }

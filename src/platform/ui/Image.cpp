@@ -50,7 +50,7 @@ void Image::Render(RenderContext& context) {
         px[i] = context.ScreenToPixel({w.x, w.y});
     }
     if (tex != nullptr) {
-        context.Picture(*sprite->texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
+        context.Picture(*Sprite->texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
     } else {
         context.Quad(nullptr, px, uv, RenderContext::ToSdl(drawColor()));
     }

@@ -23,7 +23,7 @@ void RawImage::Render(RenderContext& context) {
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const SDL_FPoint px[4] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}, {c[6], c[7]}};
     if (tex != nullptr) {
-        context.Picture(*texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
+        context.Picture(*Texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
     } else {
         context.Quad(nullptr, px, uv, RenderContext::ToSdl(drawColor()));
     }

@@ -196,7 +196,7 @@ TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaqueRowsShowsAsBlended) {
     SDL_FreeSurface(s);
     MakeSprite("Back", {0, 0, 1}, kBlue, 2.0f);
     SpriteRenderer* picture = MakeSprite("Picture", {0, 0, 0}, kRed);
-    picture->sprite = Sprite::Create(Texture::Load(file));
+    picture->Sprite = Sprite::Create(Texture::Load(file));
     struct Case {
         bool flipY;
         float alpha;
@@ -208,8 +208,8 @@ TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaqueRowsShowsAsBlended) {
         {false, 0.5f, kBlue, {64, 0, 191, 255}, {0, 128, 127, 255}},
     };
     for (const Case& c : cases) {
-        picture->flipY = c.flipY;
-        picture->color = {1, 1, 1, c.alpha};
+        picture->FlipY = c.flipY;
+        picture->Color = {1, 1, 1, c.alpha};
         Redraw();
         // 72 px a unit: the picture's rows 0..99 are pixels 324..395.
         EXPECT_EQ(Str(Frame(640, 335)), Str(c.top)) << c.flipY << " " << c.alpha;
