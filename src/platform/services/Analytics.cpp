@@ -18,7 +18,8 @@ namespace {
 
 std::string ToJson(const AnalyticsParameters& parameters) {
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : parameters) {
+    for (const auto& entry : parameters) {
+        const std::string& key = entry.first;  // a structured binding cannot be captured by clang 14
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -31,7 +32,7 @@ std::string ToJson(const AnalyticsParameters& parameters) {
                     json[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     // Replace, not throw, on invalid UTF-8 in a caller's text.
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
