@@ -21,7 +21,7 @@ std::vector<Binding>& Bindings() {
 
 const Binding* Find(const GameObject& obj, Component*& target) {
     for (const auto& c : obj.components()) {
-        const Component& component = *c;
+        const Component& component = *c;  // clang warns on typeid(*pointer)
         for (const Binding& b : Bindings()) {
             if (b.type == typeid(component)) {
                 target = c.get();

@@ -99,7 +99,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-// clang 14 (the fuzzing build) deduces no aggregate's arguments by itself.
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 }  // namespace
