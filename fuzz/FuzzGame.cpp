@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 
@@ -14,7 +16,14 @@ namespace krovnik::fuzz {
 void StartGame() {
     // Never destroyed: the engine's own statics may be gone by the time the program's are.
     static platform::Application* app = nullptr;
+    static bool leaving = false;
     if (app != nullptr) {
+        if (!leaving) {
+            // Registered after the engine's statics made by the first input, so it runs before they go: the
+            // scenes left at the end would outlive what they unregister from.
+            std::atexit([] { std::_Exit(0); });
+            leaving = true;
+        }
         return;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
