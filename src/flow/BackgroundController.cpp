@@ -1,6 +1,8 @@
 #include "flow/BackgroundController.h"
 
 #include "flow/GameController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 
 namespace krovnik {
@@ -27,6 +29,16 @@ const std::vector<std::shared_ptr<platform::AudioClip>>* BackgroundController::M
         }
     }
     return nullptr;
+}
+
+void Backgrounds::Describe(platform::Fields<Backgrounds>& f) {
+    f("Episode", &Backgrounds::Episode);
+    f("Background", &Backgrounds::Background);
+    f("Music", &Backgrounds::Music);
+}
+
+void BackgroundController::Describe(platform::Fields<BackgroundController>& f) {
+    f("Episodes", &BackgroundController::Episodes);
 }
 
 }  // namespace krovnik

@@ -12,70 +12,8 @@
 #include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/render/LineRenderer.h"
-#include "platform/render/Sprite.h"
 
 namespace krovnik {
-
-using platform::Fields;
-
-void GameManager::Describe(Fields<GameManager>&) {}
-
-void SlingShot::Describe(Fields<SlingShot>& f) {
-    f("LeftSlingshotOrigin", &SlingShot::LeftSlingshotOrigin);
-    f("RightSlingshotOrigin", &SlingShot::RightSlingshotOrigin);
-    f("SlingshotLineRenderer1", &SlingShot::SlingshotLineRenderer1);
-    f("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2);
-    f("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer);
-    f("BirdWaitPosition", &SlingShot::BirdWaitPosition);
-    f("ThrowSpeed", &SlingShot::ThrowSpeed);
-    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland);
-    f("MaxPull", &SlingShot::MaxPull);
-}
-
-void Bird::Describe(Fields<Bird>& f) {
-    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig);
-    f("Type", &Bird::Type);
-    f("Torque", &Bird::Torque);
-}
-
-void BirdManager::Describe(Fields<BirdManager>& f) {
-    f("BirdSpawn", &BirdManager::BirdSpawn);
-    f("SpeedMultiplier", &BirdManager::SpeedMultiplier);
-    f("ReplicaOffset", &BirdManager::ReplicaOffset);
-    f("ClusterAmount", &BirdManager::ClusterAmount);
-}
-
-void Health::Describe(Fields<Health>& f) {
-    f("ChangeHealth", &Health::ChangeHealth);
-    f("DamagedSprite", &Health::DamagedSprite);
-    f("Destroyable", &Health::Destroyable);
-    f("DestroyAfter", &Health::DestroyAfter);
-    f("Explode", &Health::Explode);
-    f("ExplosionDelay", &Health::ExplosionDelay);
-    f("StartHealth", &Health::StartHealth);
-    f("Gravity", &Health::Gravity);
-}
-
-void Explosion::Describe(Fields<Explosion>& f) {
-    f("Radius", &Explosion::Radius);
-    f("Power", &Explosion::Power);
-    f("UpForce", &Explosion::UpForce);
-}
-
-void Destroyer::Describe(Fields<Destroyer>&) {}
-
-void CameraController::Describe(Fields<CameraController>& f) {
-    f("MinZoom", &CameraController::MinZoom);
-    f("MaxZoom", &CameraController::MaxZoom);
-    f("TopLeftBounds", &CameraController::TopLeftBounds);
-    f("BottomRightBounds", &CameraController::BottomRightBounds);
-    f("Animations", &CameraController::Animations);
-}
-
-void ParallaxScrolling::Describe(Fields<ParallaxScrolling>& f) {
-    f("ParallaxFactor", &ParallaxScrolling::ParallaxFactor);
-}
 
 void RegisterGameplayComponents() {
     using platform::ComponentRegistry;

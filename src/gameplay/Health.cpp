@@ -4,6 +4,7 @@
 #include "gameplay/ScoreKeeper.h"
 #include "meme/MlgManager.h"
 #include "meme/MlgMasterRace.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
@@ -100,6 +101,17 @@ void Health::Destroy() {
     }
     MlgManager::Instance->DestroyEffect(transform().position());
     gameObject().SetActive(false);
+}
+
+void Health::Describe(platform::Fields<Health>& f) {
+    f("ChangeHealth", &Health::ChangeHealth);
+    f("DamagedSprite", &Health::DamagedSprite);
+    f("Destroyable", &Health::Destroyable);
+    f("DestroyAfter", &Health::DestroyAfter);
+    f("Explode", &Health::Explode);
+    f("ExplosionDelay", &Health::ExplosionDelay);
+    f("StartHealth", &Health::StartHealth);
+    f("Gravity", &Health::Gravity);
 }
 
 }  // namespace krovnik
