@@ -32,7 +32,7 @@ const std::vector<std::shared_ptr<platform::AudioClip>>* BackgroundController::M
 }
 
 void Backgrounds::Describe(platform::Fields<Backgrounds>& f) {
-    f("Episode", &Backgrounds::Episode);
+    f("Episode", &Backgrounds::Episode).Range(0, 99);
     f("Background", &Backgrounds::Background);
     f("Music", &Backgrounds::Music);
 }

@@ -11,11 +11,11 @@ void Level::Awake() {
 }
 
 void Level::Describe(platform::Fields<Level>& f) {
-    f("Boyars", &Level::Boyars);
-    f("Ladas", &Level::Ladas);
-    f("Nukes", &Level::Nukes);
-    f("Soviets", &Level::Soviets);
-    f("Polands", &Level::Polands);
+    f("Boyars", &Level::Boyars).Range(0, Level::MaxCount);
+    f("Ladas", &Level::Ladas).Range(0, Level::MaxCount);
+    f("Nukes", &Level::Nukes).Range(0, Level::MaxCount);
+    f("Soviets", &Level::Soviets).Range(0, Level::MaxCount);
+    f("Polands", &Level::Polands).Range(0, Level::MaxCount);
 }
 
 }  // namespace krovnik

@@ -98,8 +98,8 @@ Routine Tutorial::MakeTutorial() {
 
 void Tutorial::Describe(platform::Fields<Tutorial>& f) {
     f("Canvas", &Tutorial::Canvas);
-    f("Delay", &Tutorial::Delay);
-    f("Duration", &Tutorial::Duration);
+    f("Delay", &Tutorial::Delay).Range(platform::kSeconds);
+    f("Duration", &Tutorial::Duration).Range(platform::kSeconds);
 }
 
 }  // namespace krovnik

@@ -31,8 +31,8 @@ std::string UnlockLevels::GetLevelKey(int number) {
 }
 
 void UnlockLevels::Describe(platform::Fields<UnlockLevels>& f) {
-    f("LevelCount", &UnlockLevels::LevelCount);
-    f("Level", &UnlockLevels::Level);
+    f("LevelCount", &UnlockLevels::LevelCount).Range(0, 9999);
+    f("Level", &UnlockLevels::Level).Range(0, 9999);
 }
 
 }  // namespace krovnik

@@ -115,7 +115,10 @@ Routine Bird::DestroyAfter(float seconds) {
 }
 
 void Bird::Describe(platform::Fields<Bird>& f) {
-    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig);
+    // Thrown, spun and grown by the slingshot.
+    f.Requires<platform::Rigidbody2D>();
+    f.Requires<platform::CircleCollider2D>();
+    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig).Range(platform::kLengths);
     f("Type", &Bird::Type);
     f("Torque", &Bird::Torque);
 }

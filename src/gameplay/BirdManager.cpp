@@ -82,9 +82,9 @@ void BirdManager::SpawnCluster(GameObject& parent) {
 
 void BirdManager::Describe(platform::Fields<BirdManager>& f) {
     f("BirdSpawn", &BirdManager::BirdSpawn);
-    f("SpeedMultiplier", &BirdManager::SpeedMultiplier);
-    f("ReplicaOffset", &BirdManager::ReplicaOffset);
-    f("ClusterAmount", &BirdManager::ClusterAmount);
+    f("SpeedMultiplier", &BirdManager::SpeedMultiplier).Range(0, 100);
+    f("ReplicaOffset", &BirdManager::ReplicaOffset).Range(-platform::kLengths.max, platform::kLengths.max);
+    f("ClusterAmount", &BirdManager::ClusterAmount).Range(0, 20);
 }
 
 }  // namespace krovnik

@@ -163,8 +163,8 @@ void CameraController::ScaleSprites() {
 }
 
 void CameraController::Describe(platform::Fields<CameraController>& f) {
-    f("MinZoom", &CameraController::MinZoom);
-    f("MaxZoom", &CameraController::MaxZoom);
+    f("MinZoom", &CameraController::MinZoom).Range(platform::kLengths);
+    f("MaxZoom", &CameraController::MaxZoom).Range(platform::kLengths);
     f("TopLeftBounds", &CameraController::TopLeftBounds);
     f("BottomRightBounds", &CameraController::BottomRightBounds);
     f("Animations", &CameraController::Animations);

@@ -77,7 +77,7 @@ void Explosion::AddExplosionForce(Rigidbody2D& body, float explosionForce, Vecto
 }
 
 void Explosion::Describe(platform::Fields<Explosion>& f) {
-    f("Radius", &Explosion::Radius);
+    f("Radius", &Explosion::Radius).Range(platform::kLengths);
     f("Power", &Explosion::Power);
     f("UpForce", &Explosion::UpForce);
 }

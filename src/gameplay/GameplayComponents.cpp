@@ -11,6 +11,7 @@
 #include "gameplay/ScoreKeeper.h"
 #include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
+#include "gameplay/WorldBounds.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace krovnik {
@@ -24,6 +25,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<Health>("Health");
     ComponentRegistry::Register<Explosion>("Explosion");
     ComponentRegistry::Register<Destroyer>("Destroyer");
+    ComponentRegistry::Register<WorldBounds>("WorldBounds");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<ParallaxScrolling>("ParallaxScrolling");
     ComponentRegistry::Register<ScoreKeeper>("ScoreKeeper");

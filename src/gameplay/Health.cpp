@@ -104,13 +104,13 @@ void Health::Destroy() {
 }
 
 void Health::Describe(platform::Fields<Health>& f) {
-    f("ChangeHealth", &Health::ChangeHealth);
+    f("ChangeHealth", &Health::ChangeHealth).Range(0, 1e5);
     f("DamagedSprite", &Health::DamagedSprite);
     f("Destroyable", &Health::Destroyable);
-    f("DestroyAfter", &Health::DestroyAfter);
+    f("DestroyAfter", &Health::DestroyAfter).Range(platform::kSeconds);
     f("Explode", &Health::Explode);
-    f("ExplosionDelay", &Health::ExplosionDelay);
-    f("StartHealth", &Health::StartHealth);
+    f("ExplosionDelay", &Health::ExplosionDelay).Range(platform::kSeconds);
+    f("StartHealth", &Health::StartHealth).Range(0, 1e5);
     f("Gravity", &Health::Gravity);
 }
 

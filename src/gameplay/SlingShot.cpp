@@ -167,9 +167,9 @@ void SlingShot::Describe(platform::Fields<SlingShot>& f) {
     f("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2);
     f("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer);
     f("BirdWaitPosition", &SlingShot::BirdWaitPosition);
-    f("ThrowSpeed", &SlingShot::ThrowSpeed);
-    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland);
-    f("MaxPull", &SlingShot::MaxPull);
+    f("ThrowSpeed", &SlingShot::ThrowSpeed).Range(0, 1000);
+    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland).Range(0, 1000);
+    f("MaxPull", &SlingShot::MaxPull).Range(platform::kLengths);
 }
 
 }  // namespace krovnik

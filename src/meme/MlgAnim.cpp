@@ -44,7 +44,7 @@ void MlgAnim::Destroy() {
 }
 
 void MlgAnim::Describe(platform::Fields<MlgAnim>& f) {
-    f("EffectTime", &MlgAnim::EffectTime);
+    f("EffectTime", &MlgAnim::EffectTime).Range(platform::kSeconds);
     f("UseAnimationTime", &MlgAnim::UseAnimationTime);
 }
 

@@ -23,7 +23,7 @@ void MlgEffect::Deactivate() {
 }
 
 void MlgEffect::Describe(platform::Fields<MlgEffect>& f) {
-    f("EffectTime", &MlgEffect::EffectTime);
+    f("EffectTime", &MlgEffect::EffectTime).Range(platform::kSeconds);
 }
 
 }  // namespace krovnik

@@ -119,8 +119,8 @@ void MlgText::Describe(platform::Fields<MlgText>& f) {
     f("FontColor", &MlgText::FontColor);
     f("FontMaterial", &MlgText::FontMaterial);
     f("ParentCanvas", &MlgText::ParentCanvas);
-    f("TextTime", &MlgText::TextTime);
-    f("MaxRotation", &MlgText::MaxRotation);
+    f("TextTime", &MlgText::TextTime).Range(platform::kSeconds);
+    f("MaxRotation", &MlgText::MaxRotation).Range(0, 360);
     f("X", &MlgText::X);
     f("Y", &MlgText::Y);
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/core/EnumNames.h"
+#include "platform/core/JsonText.h"
 
 namespace krovnik {
 
@@ -138,8 +139,16 @@ Json EventJson(const InputEvent& e) {
     return Json::array({"release-all"});
 }
 
+// A line's JSON, or a discarded value; a line nested too deep is never parsed.
+Json ParseJson(std::string_view line) {
+    if (JsonTooDeepAt(line, false) != std::string_view::npos) {
+        throw Bad("nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+    }
+    return Json::parse(line.begin(), line.end(), nullptr, false);
+}
+
 Json ParseLine(std::string_view line) {
-    Json v = Json::parse(line.begin(), line.end(), nullptr, false);
+    Json v = ParseJson(line);
     if (v.is_discarded()) {
         throw Bad("not JSON");
     }
@@ -221,7 +230,7 @@ RecordedFrame ParseFrame(const Json& v, std::int64_t expected) {
     CheckKeys(v, {"f", "dt", "in", "cmd", "keys", "screen"});
     if (!v.contains("f") || !v["f"].is_number_integer() || v["f"].get<std::int64_t>() != expected) {
         throw Bad("frame " + std::to_string(expected) + " expected, found " +
-                  (v.contains("f") ? v["f"].dump() : std::string("no \"f\"")));
+                  (v.contains("f") ? JsonPreview(v["f"]) : std::string("no \"f\"")));
     }
     RecordedFrame f;
     if (!v.contains("dt")) {
@@ -287,13 +296,13 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, const
         }
         try {
             if (lineNo == 1) {
-                Json v = Json::parse(line.begin(), line.end(), nullptr, false);
+                Json v = ParseJson(line);
                 if (v.is_discarded() || !v.is_object() || !v.contains("format") || v["format"] != kFormat) {
                     error = name + ": not a recording (its first line is no \"" + std::string(kFormat) + "\" header)";
                     return std::nullopt;
                 }
                 if (!v.contains("version") || v["version"] != kVersion) {
-                    std::string found = v.contains("version") ? v["version"].dump() : std::string("none");
+                    std::string found = v.contains("version") ? JsonPreview(v["version"]) : std::string("none");
                     error = name + ": a recording of format version " + found + "; this game reads version " +
                             std::to_string(kVersion);
                     return std::nullopt;

@@ -16,7 +16,7 @@ using platform::ComponentRegistry;
 // clashes with the field readers' Json alias.
 void BannerProxy::Describe(platform::Fields<BannerProxy>& f) {
     f("Id", &BannerProxy::Id);
-    f("Interval", &BannerProxy::Interval);
+    f("Interval", &BannerProxy::Interval).Range(1, 86400);
     f("Banner", &BannerProxy::Banner);
     f("Icon", &BannerProxy::Icon);
     f("Name", &BannerProxy::Name);

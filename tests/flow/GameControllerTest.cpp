@@ -191,13 +191,13 @@ TEST_F(GameControllerTest, LeavingALevelGoesToTheMapAndStoresNothing) {
     EXPECT_FALSE(rig.pauseView->activeSelf());
 }
 
-TEST_F(GameControllerTest, PlayingALevelWithoutALevelObjectFailsAfterTheViewsChanged) {
+TEST_F(GameControllerTest, PlayingALevelWithoutALevelObjectFailsBeforeAnythingOpens) {
     rig.controller->Play(1);
     rig.levels->SelectLevel(99, "99");
     EXPECT_THROW(rig.levels->PlayLevel(), std::runtime_error);
-    // Abandoned where the turn loop asked for the level.
-    EXPECT_TRUE(rig.gameView->activeSelf());
-    EXPECT_TRUE(rig.turnLoop->enabled());
+    // No game view and no turn loop without birds, which would lose a level that is not there.
+    EXPECT_FALSE(rig.gameView->activeSelf());
+    EXPECT_FALSE(rig.turnLoop->enabled());
     EXPECT_EQ(CaptionsShown(rig), 0);
 }
 

@@ -7,7 +7,7 @@ namespace krovnik::platform {
 
 void Animator::Describe(Fields<Animator>& f) {
     f("Controller", &Animator::Controller);
-    f("Speed", &Animator::Speed);
+    f("Speed", &Animator::Speed).Range(0, 100);
     f("UpdateMode", &Animator::UpdateMode);
 }
 

@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,9 +13,11 @@
 
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentJson.h"
 #include "platform/core/Color.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -24,9 +25,24 @@
 
 namespace krovnik::platform {
 
-using Json = nlohmann::json;
-
 class FieldReader;
+
+// The numbers a field takes: each number read into it (each coordinate of a vector, each element of a list)
+// must be finite and lie from `min` to `max`, else the file is refused. A field that declares no range takes
+// kAnyNumber; Describe declares the rest: f("Radius", &CircleCollider2D::Radius).Range(kLengths).
+struct NumberRange {
+    double min;
+    double max;
+};
+// Far beyond anything a designer sets, near enough that float arithmetic on it stays exact to a few digits.
+inline constexpr NumberRange kAnyNumber{-1e5, 1e5};
+// World positions: Box2D is exact to about a millimetre this far from the origin.
+inline constexpr NumberRange kPositions{-1e4, 1e4};
+// Sizes, radii, widths and distances in world units.
+inline constexpr NumberRange kLengths{0, 1e3};
+inline constexpr NumberRange kSeconds{0, 3600};
+// Shares, factors and colour channels.
+inline constexpr NumberRange kFractions{0, 1};
 
 // What the file being read offers the field readers: object paths and work deferred until the file is whole.
 class ContentResolver {
@@ -47,6 +63,13 @@ public:
 
     const ContentLocation& where() const { return _where; }
     GameObject* holder() const { return _holder; }
+    // The numbers the value may hold.
+    const NumberRange& range() const { return _range; }
+    FieldReader Within(NumberRange range) const {
+        FieldReader r = *this;
+        r._range = range;
+        return r;
+    }
 
     [[noreturn]] void Fail(std::string problem) const { throw ContentError(_where, std::move(problem)); }
     // "expected WHAT, got VALUE"
@@ -63,6 +86,7 @@ private:
     ContentLocation _where;
     GameObject* _holder;
     ContentResolver* _resolver;
+    NumberRange _range = kAnyNumber;
 };
 
 // A component's or record's type name for messages (its registered name where there is one).
@@ -97,15 +121,35 @@ public:
     struct Entry {
         std::string name;
         ReadFn read;
+        NumberRange range = kAnyNumber;
+
+        Entry& Range(NumberRange r) {
+            range = r;
+            return *this;
+        }
+        Entry& Range(double min, double max) { return Range(NumberRange{min, max}); }
+        void Read(T& obj, const Json& value, const FieldReader& at) const { read(obj, value, at.Within(range)); }
     };
 
     template <class C, class M>
-    requires std::is_base_of_v<C, T>
-    void operator()(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Entry& operator()(std::string name, M C::*member) {
         _entries.push_back({std::move(name), [member](T& obj, const Json& value, const FieldReader& at) {
                                 FieldKind<M>::Read(value, static_cast<C&>(obj).*member, at);
                             }});
+        return _entries.back();
     }
+
+    // A component that T cannot work without, on T's own object: a file that leaves it out is refused when it
+    // loads (rather than a null pointer when T first uses it).
+    struct Need {
+        std::type_index type;
+        bool (*present)(const GameObject& obj);
+    };
+    template <class C>
+    void Requires() {
+        _needs.push_back({typeid(C), [](const GameObject& obj) { return obj.GetComponent<C>() != nullptr; }});
+    }
+    const std::vector<Need>& needs() const { return _needs; }
 
     const std::vector<Entry>& entries() const { return _entries; }
     const Entry* Find(std::string_view name) const {
@@ -136,35 +180,44 @@ public:
 
 private:
     std::vector<Entry> _entries;
+    std::vector<Need> _needs;
 };
 
 namespace content_detail {
 
+// "the number 1e+38 is out of range (from 0 to 1000)"
+[[noreturn]] void OutOfRange(const Json& j, const FieldReader& at);
+
 template <class N>
 void ReadNumber(const Json& j, N& v, const FieldReader& at) {
+    const NumberRange& range = at.range();
     if constexpr (std::is_integral_v<N>) {
         if (!j.is_number_integer()) {
             at.Expected("an integer", j);
         }
-        if (j.is_number_unsigned()) {
-            auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) {
-                at.Fail("the number " + j.dump() + " is out of range");
-            }
-            v = static_cast<N>(u);
-            return;
+        bool in = j.is_number_unsigned() ? static_cast<double>(j.template get<std::uint64_t>()) <= range.max
+                                         : static_cast<double>(j.template get<std::int64_t>()) >= range.min &&
+                                               static_cast<double>(j.template get<std::int64_t>()) <= range.max;
+        // The range may reach past the type's own (a bool-sized enum, a short).
+        in = in &&
+             (j.is_number_unsigned()
+                  ? j.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<N>::max())
+                  : j.template get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<N>::min()) &&
+                        j.template get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<N>::max()));
+        if (!in) {
+            OutOfRange(j, at);
         }
-        auto s = j.get<std::int64_t>();
-        if (s < static_cast<std::int64_t>(std::numeric_limits<N>::min()) ||
-            s > static_cast<std::int64_t>(std::numeric_limits<N>::max())) {
-            at.Fail("the number " + j.dump() + " is out of range");
-        }
-        v = static_cast<N>(s);
+        v = j.is_number_unsigned() ? static_cast<N>(j.template get<std::uint64_t>())
+                                   : static_cast<N>(j.template get<std::int64_t>());
     } else {
         if (!j.is_number()) {
             at.Expected("a number", j);
         }
-        v = j.get<N>();
+        double d = j.template get<double>();
+        if (!(d >= range.min && d <= range.max)) {
+            OutOfRange(j, at);
+        }
+        v = static_cast<N>(d);
     }
 }
 
@@ -281,7 +334,7 @@ struct FieldKind<E> {
                         return;
                     }
                 }
-                at.Fail("no value " + j.dump() + " in this enumeration");
+                at.Fail("no value " + JsonPreview(j) + " in this enumeration");
             } else {
                 v = static_cast<E>(n);
             }
@@ -298,7 +351,7 @@ struct FieldKind<E> {
                     names += names.empty() ? "" : ", ";
                     names += entry.name;
                 }
-                at.Fail("unknown value " + j.dump() + " (one of " + names + ")");
+                at.Fail("unknown value " + JsonPreview(j) + " (one of " + names + ")");
             }
             at.Expected("a name or a number", j);
         } else {
@@ -344,7 +397,7 @@ requires(Describable<R> && !std::is_base_of_v<Component, R>) struct FieldKind<R>
             if (entry == nullptr) {
                 sub.Fail("unknown field");
             }
-            entry->read(v, value, sub);
+            entry->Read(v, value, sub);
         }
     }
 };

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
 #include <typeindex>
 
 #include "platform/content/Assets.h"
@@ -29,30 +29,17 @@ std::shared_ptr<Material> LoadMaterial(std::string_view name) {
     const std::string shown = Assets::DisplayPath(file);
     auto m = std::make_shared<Material>();
     m->name = std::string(name);
-    try {
-        std::ifstream in(file);
-        nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) {
-            throw ContentError({shown, "", "", ""}, "expected an object");
+    std::ifstream in(file, std::ios::binary);
+    const Json j = ParseContentJson(std::string(std::istreambuf_iterator<char>(in), {}), shown);
+    if (!j.is_object()) {
+        throw ContentError({shown, "", "", ""}, "expected an object");
+    }
+    for (const auto& [key, value] : j.items()) {
+        FieldReader at({shown, "", "", key}, nullptr, nullptr);
+        if (key != "color") {
+            at.Fail("unknown field");
         }
-        for (const auto& [key, value] : j.items()) {
-            if (key != "color") {
-                throw ContentError({shown, "", "", key}, "unknown field");
-            }
-            if (!value.is_array() || (value.size() != 3 && value.size() != 4)) {
-                throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
-            }
-            float ch[4] = {1, 1, 1, 1};
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_number()) {
-                    throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
-                }
-                ch[i] = value[i].get<float>();
-            }
-            m->Color = {ch[0], ch[1], ch[2], ch[3]};
-        }
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError({shown, "", "", ""}, std::string("bad JSON: ") + e.what());
+        FieldKind<Color>::Read(value, m->Color, at);
     }
     return m;
 }
@@ -72,7 +59,7 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name) {
 template <class T>
 void DescribeRenderer(Fields<T>& f) {
     f("SortingLayerName", &Renderer::SortingLayerName);
-    f("SortingOrder", &Renderer::SortingOrder);
+    f("SortingOrder", &Renderer::SortingOrder).Range(-32768, 32767);
     f("SharedMaterial", &Renderer::SharedMaterial);
 }
 
@@ -80,9 +67,9 @@ void DescribeRenderer(Fields<T>& f) {
 
 void Camera::Describe(Fields<Camera>& f) {
     f("Orthographic", &Camera::Orthographic);
-    f("OrthographicSize", &Camera::OrthographicSize);
-    f("NearClipPlane", &Camera::NearClipPlane);
-    f("FarClipPlane", &Camera::FarClipPlane);
+    f("OrthographicSize", &Camera::OrthographicSize).Range(kLengths);
+    f("NearClipPlane", &Camera::NearClipPlane).Range(kPositions);
+    f("FarClipPlane", &Camera::FarClipPlane).Range(kPositions);
     f("BackgroundColor", &Camera::BackgroundColor);
 }
 
@@ -96,22 +83,22 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
 
 void LineRenderer::Describe(Fields<LineRenderer>& f) {
     DescribeRenderer(f);
-    f("StartWidth", &LineRenderer::StartWidth);
-    f("EndWidth", &LineRenderer::EndWidth);
+    f("StartWidth", &LineRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &LineRenderer::EndWidth).Range(kLengths);
     f("StartColor", &LineRenderer::StartColor);
     f("EndColor", &LineRenderer::EndColor);
     f("UseWorldSpace", &LineRenderer::UseWorldSpace);
-    f("Positions", &LineRenderer::Positions);
+    f("Positions", &LineRenderer::Positions).Range(kPositions);
 }
 
 void TrailRenderer::Describe(Fields<TrailRenderer>& f) {
     DescribeRenderer(f);
-    f("Time", &TrailRenderer::Time);
-    f("StartWidth", &TrailRenderer::StartWidth);
-    f("EndWidth", &TrailRenderer::EndWidth);
+    f("Time", &TrailRenderer::Time).Range(kSeconds);
+    f("StartWidth", &TrailRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &TrailRenderer::EndWidth).Range(kLengths);
     f("StartColor", &TrailRenderer::StartColor);
     f("EndColor", &TrailRenderer::EndColor);
-    f("MinVertexDistance", &TrailRenderer::MinVertexDistance);
+    f("MinVertexDistance", &TrailRenderer::MinVertexDistance).Range(kLengths);
     f("Emitting", &TrailRenderer::Emitting);
 }
 

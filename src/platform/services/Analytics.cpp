@@ -8,6 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsDatabase.h"
 
@@ -38,6 +39,9 @@ std::string ToJson(const AnalyticsParameters& parameters) {
 
 AnalyticsParameters FromJson(const std::string& text) {
     AnalyticsParameters parameters;
+    if (JsonTooDeepAt(text, false) != std::string::npos) {
+        return parameters;
+    }
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
         return parameters;

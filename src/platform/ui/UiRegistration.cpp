@@ -27,7 +27,9 @@ struct FieldKind<MethodArg> {
             content_detail::ReadNumber(j, n, at);
             v = n;
         } else if (j.is_number()) {
-            v = j.get<float>();
+            float f = 0;
+            content_detail::ReadNumber(j, f, at);
+            v = f;
         } else if (j.is_string()) {
             v = j.get<std::string>();
         } else {
@@ -79,17 +81,17 @@ void EventTrigger::Entry::Describe(Fields<EventTrigger::Entry>& f) {
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("ReferenceResolution", &Canvas::ReferenceResolution);
-    f("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight);
-    f("SortingOrder", &Canvas::SortingOrder);
+    f("ReferenceResolution", &Canvas::ReferenceResolution).Range(1, 1e4);
+    f("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight).Range(kFractions);
+    f("SortingOrder", &Canvas::SortingOrder).Range(-32768, 32767);
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
-    f("AnchorMin", &RectTransform::AnchorMin);
-    f("AnchorMax", &RectTransform::AnchorMax);
-    f("Pivot", &RectTransform::Pivot);
-    f("SizeDelta", &RectTransform::SizeDelta);
-    f("AnchoredPosition", &RectTransform::_fileAnchored);
+    f("AnchorMin", &RectTransform::AnchorMin).Range(-10, 10);
+    f("AnchorMax", &RectTransform::AnchorMax).Range(-10, 10);
+    f("Pivot", &RectTransform::Pivot).Range(-10, 10);
+    f("SizeDelta", &RectTransform::SizeDelta).Range(-1e4, 1e4);
+    f("AnchoredPosition", &RectTransform::_fileAnchored).Range(-1e4, 1e4);
 }
 
 namespace {
@@ -110,13 +112,13 @@ void Image::Describe(Fields<Image>& f) {
 void RawImage::Describe(Fields<RawImage>& f) {
     DescribeGraphic(f);
     f("Texture", &RawImage::Texture);
-    f("UvRect", &RawImage::UvRect);
+    f("UvRect", &RawImage::UvRect).Range(-10, 10);
 }
 
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);
     f("Text", &Text::Value);
-    f("FontSize", &Text::FontSize);
+    f("FontSize", &Text::FontSize).Range(1, 500);  // each line is one surface of this height
     f("Alignment", &Text::Alignment);
     f("Font", &Text::Font);
     f("Wrap", &Text::Wrap);

@@ -32,7 +32,7 @@ struct Spawn {
     int Buffer = 0;
     static void Describe(Fields<Spawn>& f) {
         f("Template", &Spawn::Template);
-        f("Buffer", &Spawn::Buffer);
+        f("Buffer", &Spawn::Buffer).Range(0, 10);
     }
 };
 
@@ -155,10 +155,14 @@ protected:
 };
 
 struct BadFile {
-    const char* what;
+    std::string what;
     std::map<std::string, std::string> files;  // scenes/Bad.json and any prefab it needs
-    const char* message;
+    std::string message;
 };
+
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
     const BadFile cases[] = {
@@ -228,6 +232,31 @@ TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
          "assets/scenes/Bad.json: /A: field \"colour\": unknown key (an object has name, tag, active, transform, "
          "components, children; a prefab instance also prefab and overrides)"},
         {"missing scene file", {}, "assets/scenes/Bad.json: no such scene file"},
+        {"a number beyond what any field takes",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e308}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": the number 1e+308 is out of range (from "
+         "-100000 to 100000)"},
+        {"a number beyond its field's declared range, in a record",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Spawns": [{"Buffer": 11}]}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Spawns[0].Buffer\": the number 11 is out of range "
+         "(from 0 to 10)"},
+        {"a position far outside the world",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "transform": {"position": [0, -1e30]}}]})"}},
+         "assets/scenes/Bad.json: /A: field \"transform.position\": the number -1e+30 is out of range (from -10000 "
+         "to 10000)"},
+        {"a colour channel above 1",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Tint": [2, 0, 0]}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Tint\": the number 2 is out of range (from 0 to 1)"},
+        {"a deep value, shown cut short",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": )" + Nested(100) + "}]}]}"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": expected a number, got " +
+             std::string(37, '[') + "..."},
+        {"arrays nested 200,000 deep",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Steps": )" + Nested(200000) + "}]}]}"}},
+         "assets/scenes/Bad.json: bad JSON at line 1, column 193: nested deeper than 128 levels"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
