@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/anim/AnimationContent.h"
 #include "platform/app/FrameStats.h"
@@ -114,27 +113,16 @@ void Application::Frame(float dt) {
     }
 }
 
-int Application::Run() {
-    if (!_options.scene.empty() && !SceneManager::LoadSceneNow(_options.scene)) {
-        return 2;
-    }
-    auto last = std::chrono::steady_clock::now();
-    while (!_quitRequested && !(_options.frames && _framesRun >= *_options.frames) &&
-           !(_frameHook != nullptr && _frameHook->finished())) {
-        float dt = kHeadlessFrameTime;
-        if (!_options.headless) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        Frame(dt);
-        if (!_options.headless && _frameHook != nullptr && _frameHook->replaying()) {
-            // A replay in a window runs at the pace it was recorded at.
-            std::this_thread::sleep_until(last + std::chrono::duration<double>(_frameTime));
-        } else if (!_options.headless && s_targetFrameRate > 0) {
-            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s_targetFrameRate));
-        }
-    }
+bool Application::LoadFirstScene() {
+    return _options.scene.empty() || SceneManager::LoadSceneNow(_options.scene);
+}
+
+bool Application::LoopDone() const {
+    return _quitRequested || (_options.frames && _framesRun >= *_options.frames) ||
+           (_frameHook != nullptr && _frameHook->finished());
+}
+
+int Application::Finish() {
     _engine.Quit();
     if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
         return 2;
