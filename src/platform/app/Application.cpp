@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 
 #include "platform/anim/AnimationContent.h"
@@ -22,6 +25,11 @@ namespace krovnik::platform {
 
 Application::Application(AppOptions options) : _options(std::move(options)) {
     s_current = this;
+#if defined(__GLIBC__)
+    // Pictures and decoded sounds are large blocks that come and go (on worker threads too): they go back to
+    // the system when freed, instead of staying in the heap as glibc's sliding threshold would keep them.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (_options.dataDir.empty()) {
         _options.dataDir = DefaultDataDir();
     }
