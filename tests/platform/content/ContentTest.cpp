@@ -14,6 +14,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneManager.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -110,15 +111,19 @@ public:
     }
 };
 
+// Cannot work without a Probe beside it.
+class Thrower : public Component {
+public:
+    static void Describe(Fields<Thrower>& f) { f.Requires<Probe>(); }
+};
+
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
         ComponentRegistry::Register<Probe>("Probe");
         ComponentRegistry::Register<SpawnTable>("SpawnTable");
-        _dir = std::filesystem::temp_directory_path() /
-               ("krovnik-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_dir);
+        ComponentRegistry::Register<Thrower>("Thrower");
         std::filesystem::create_directories(_dir / "assets");
         Assets::SetRoot(_dir / "assets");
         Write("prefabs/Hit.json", R"({"components": [{"type": "Probe", "Count": 1}]})");
@@ -130,10 +135,7 @@ protected:
                  "children": [{"name": "Tip"}]}
             ]})");
     }
-    void TearDown() override {
-        Assets::SetRoot(KROVNIK_ASSET_DIR);
-        std::filesystem::remove_all(_dir);
-    }
+    void TearDown() override { Assets::SetRoot(KROVNIK_ASSET_DIR); }
 
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::path p = _dir / "assets" / name;
@@ -155,7 +157,8 @@ protected:
     }
 
     TestWorld world;
-    std::filesystem::path _dir;
+    krovnik::test::ScratchDir _scratch{"content"};
+    std::filesystem::path _dir = _scratch.path;
 };
 
 struct BadFile {
@@ -240,6 +243,9 @@ TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
          {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e308}]}]})"}},
          "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": the number 1e+308 is out of range (from "
          "-100000 to 100000)"},
+        {"a component without one it needs",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Thrower"}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Thrower: needs a Probe on its object"},
         {"a number too large for a double",
          {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e999}]}]})"}},
          "assets/scenes/Bad.json: bad JSON: number overflow parsing '1e999'"},
