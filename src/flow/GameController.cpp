@@ -76,6 +76,9 @@ void GameController::PlayMenuMusic() {
 
 void GameController::Play(int episode) {
     _currentEpisode = episode;
+    if (BackgroundController::Instance) {
+        BackgroundController::Instance->PrepareEpisode(episode);
+    }
     ActivateLevels(true);
     Show(StartView, false);
 }

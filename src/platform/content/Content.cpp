@@ -328,7 +328,8 @@ private:
             // A component that another one required (and so already added) takes the entry's fields.
             Component* c = nullptr;
             for (const auto& existing : obj.components()) {
-                if (std::type_index(typeid(*existing)) == type.type &&
+                const Component& candidate = *existing;
+                if (std::type_index(typeid(candidate)) == type.type &&
                     std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end()) {
                     c = existing.get();
                     break;
@@ -391,7 +392,8 @@ private:
                     const ComponentRegistry::Type& type = TypeNamed(Json(key), At(targetPath, key));
                     Component* c = nullptr;
                     for (const auto& existing : target->components()) {
-                        if (std::type_index(typeid(*existing)) == type.type) {
+                        const Component& candidate = *existing;
+                        if (std::type_index(typeid(candidate)) == type.type) {
                             c = existing.get();
                             break;
                         }

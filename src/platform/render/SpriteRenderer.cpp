@@ -2,6 +2,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
 
 namespace krovnik::platform {
 
@@ -55,7 +56,7 @@ void SpriteRenderer::Render(RenderContext& context) {
     float u0 = r.x / tw, u1 = r.xMax() / tw, v0 = r.y / th, v1 = r.yMax() / th;
     // Texture rows run top-down; the quad's first corners are the bottom ones.
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    context.Quad(tex, px, uv, RenderContext::ToSdl(Tinted(Color)));
+    context.Picture(*Sprite->texture, tex, px, uv, RenderContext::ToSdl(Tinted(Color)));
 }
 
 }  // namespace krovnik::platform

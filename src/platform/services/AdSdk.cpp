@@ -129,6 +129,9 @@ void LoadNext() {
         if (!texture) {
             continue;
         }
+        // Only the creative that may show next is decoded, ahead of its showing.
+        texture->preparedWithScene = false;
+        texture->Prepare();
         s.next = index + 1;
         s.loaded = Creative{png.stem().string(), std::move(texture), std::move(url), Time::unscaledTime()};
         Report([](InterstitialCallbacks& cb) { cb.onInterstitialLoaded(false); });

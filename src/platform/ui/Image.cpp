@@ -2,16 +2,10 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
 
 namespace krovnik::platform {
-
-namespace {
-void DrawQuad(RenderContext& context, SDL_Texture* tex, const float c[8], const SDL_FPoint uv[4], Color color) {
-    const SDL_FPoint px[4] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}, {c[6], c[7]}};
-    context.Quad(tex, px, uv, RenderContext::ToSdl(color));
-}
-}  // namespace
 
 void Image::Render(RenderContext& context) {
     RectTransform* rt = rectTransform();
@@ -50,14 +44,16 @@ void Image::Render(RenderContext& context) {
     const Transform& t = transform();
     const Vector3 local[4] = {
         {r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMin(), r.yMax(), 0}};
-    float c[8];
+    SDL_FPoint px[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 w = t.TransformPoint(local[i]);
-        SDL_FPoint p = context.ScreenToPixel({w.x, w.y});
-        c[2 * i] = p.x;
-        c[2 * i + 1] = p.y;
+        px[i] = context.ScreenToPixel({w.x, w.y});
     }
-    DrawQuad(context, tex, c, uv, drawColor());
+    if (tex != nullptr) {
+        context.Picture(*Sprite->texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
+    } else {
+        context.Quad(nullptr, px, uv, RenderContext::ToSdl(drawColor()));
+    }
 }
 
 }  // namespace krovnik::platform

@@ -182,6 +182,43 @@ TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
     EXPECT_EQ(trail->positionCount(), 0);
 }
 
+// A picture's empty rows are left out and its opaque rows drawn unblended: what shows is the same as blending
+// every row, whichever way up and however tinted.
+TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaqueRowsShowsAsBlended) {
+    // 100 x 100 px: rows 0-29 empty, 30-49 red at half alpha, 50-99 opaque green.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect band{0, 30, 100, 20};
+    SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 255, 0, 0, 128));
+    band = {0, 50, 100, 50};
+    SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    auto file = std::filesystem::temp_directory_path() / ("krovnik-rows-" + std::to_string(getpid()) + ".png");
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+    MakeSprite("Back", {0, 0, 1}, kBlue, 2.0f);
+    SpriteRenderer* picture = MakeSprite("Picture", {0, 0, 0}, kRed);
+    picture->Sprite = Sprite::Create(Texture::Load(file));
+    struct Case {
+        bool flipY;
+        float alpha;
+        Color32 top, middle, bottom;  // at picture rows 15, 40 and 75 (flipped: 85, 60, 25)
+    };
+    const Case cases[] = {
+        {false, 1.0f, kBlue, {128, 0, 127, 255}, {0, 255, 0, 255}},
+        {true, 1.0f, {0, 255, 0, 255}, {0, 255, 0, 255}, kBlue},
+        {false, 0.5f, kBlue, {64, 0, 191, 255}, {0, 128, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        picture->FlipY = c.flipY;
+        picture->Color = {1, 1, 1, c.alpha};
+        Redraw();
+        // 72 px a unit: the picture's rows 0..99 are pixels 324..395.
+        EXPECT_EQ(Str(Frame(640, 335)), Str(c.top)) << c.flipY << " " << c.alpha;
+        EXPECT_EQ(Str(Frame(640, 353)), Str(c.middle)) << c.flipY << " " << c.alpha;
+        EXPECT_EQ(Str(Frame(640, 378)), Str(c.bottom)) << c.flipY << " " << c.alpha;
+    }
+    std::filesystem::remove(file);
+}
+
 TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
     MakeSprite("A", {0, 0, 0}, kRed);
     auto file = std::filesystem::temp_directory_path() / ("krovnik-render-test-" + std::to_string(getpid()) + ".png");
