@@ -29,15 +29,22 @@ void Text::Render(RenderContext& context) {
     if (wrap && wrapPixels < 1) {
         wrapPixels = 1;
     }
+    const int col = static_cast<int>(alignment) % 3;
     if (!_rendered || _renderedText != text || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
-        _renderedFont != font) {
+        _renderedFont != font || _renderedColumn != col) {
         _rendered.reset();
         _renderedText = text;
         _renderedPixels = pixels;
         _renderedWrap = wrapPixels;
         _renderedFont = font;
+        _renderedColumn = col;
         if (TTF_Font* f = Font::Get(font, pixels)) {
             const SDL_Color white{255, 255, 255, 255};
+            // Wrapped lines are placed inside the surface by SDL_ttf (left unless told): each line takes the
+            // text's own horizontal alignment. Fonts are shared, so it is set for every rendering.
+            static constexpr int kWrapAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
+                                                  TTF_WRAPPED_ALIGN_RIGHT};
+            TTF_SetFontWrappedAlign(f, kWrapAlign[col]);
             SDL_Surface* s = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapPixels)
                                             : TTF_RenderUTF8_Blended(f, text.c_str(), white);
             if (s != nullptr) {
@@ -55,9 +62,7 @@ void Text::Render(RenderContext& context) {
     float w = _rendered->width() / sx;
     float h = _rendered->height() / sy;
     _preferred = {w, h};
-    int a = static_cast<int>(alignment);
-    int col = a % 3;
-    int row = a / 3;
+    int row = static_cast<int>(alignment) / 3;
     float x = col == 0 ? r.xMin() : (col == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.center().y - h * 0.5f : r.yMin());
     // Whole pixels keep glyphs sharp.

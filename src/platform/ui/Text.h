@@ -25,8 +25,9 @@ enum class TextAnchor {
 };
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width
-// (wrap = false keeps each line whole). fontSize is in canvas units, so text scales with the canvas and the
-// object. The colour is color x the material's colour, so texts that share a material change together.
+// (wrap = false keeps each line whole); each line of wrapped text is aligned on its own. fontSize is in canvas units,
+// so text scales with the canvas and the object. The colour is color x the material's colour, so texts that share a
+// material change together.
 class Text final : public Graphic {
 public:
     static void Describe(Fields<Text>& f);
@@ -46,6 +47,7 @@ private:
     std::string _renderedFont;
     int _renderedPixels = 0;
     int _renderedWrap = -1;
+    int _renderedColumn = -1;
     Vector2 _preferred{};
 };
 
