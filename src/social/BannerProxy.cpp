@@ -76,6 +76,17 @@ std::string ToUpper(const std::string& s) {
     return out;
 }
 
+// The first `n` characters of UTF-8 text (broken sequences count byte by byte).
+std::string FirstCharacters(const std::string& s, std::size_t n) {
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < n && bytes < s.size(); ++k) {
+        do {
+            ++bytes;
+        } while (bytes < s.size() && (static_cast<unsigned char>(s[bytes]) & 0xc0) == 0x80);
+    }
+    return s.substr(0, bytes);
+}
+
 }  // namespace
 
 BannerProxy::BannerProxy() {
@@ -149,7 +160,8 @@ Routine BannerProxy::SetBanner() {
         Icon->texture = request.TextureContent();
     }
     if (Name != nullptr) {
-        Name->text = ToUpper(_banner.Name);
+        // The service may send a name of any length; the banner shows a line's worth, fitted to its frame.
+        Name->text = ToUpper(FirstCharacters(_banner.Name, MaxShownName));
     }
     ShowBanner(true);
     _isCached = true;

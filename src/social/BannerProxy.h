@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -35,6 +36,8 @@ public:
     static inline platform::Ref<BannerProxy> Instance;
     static constexpr const char* Platform = "Android";
     // Bounds of the banner request and the icon download (tests shorten them).
+    // Characters of the promoted game's name that are shown at most.
+    static constexpr std::size_t MaxShownName = 64;
     static inline platform::HttpLimits RequestLimits{5000, 10000, 1024 * 1024, 3, 1024};
 
     std::string Id = "1";

@@ -36,10 +36,16 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font{"DejaVuSans"};
     bool wrap = true;
+    // A line that does not wrap shrinks to fit the rectangle's width, down to MinFontSize; what is still too
+    // wide there is cut and ends in an ellipsis.
+    bool BestFit = false;
+    int MinFontSize = 10;
 
     void Render(RenderContext& context) override;
     // Size of the drawn text in canvas units at the current scale (0 before the first draw).
     Vector2 preferredSize() const { return _preferred; }
+    // The line as drawn: the text, or its fitted cut (empty before the first draw).
+    const std::string& shownText() const { return _shown; }
 
 private:
     std::shared_ptr<Texture> _rendered;
@@ -48,6 +54,8 @@ private:
     int _renderedPixels = 0;
     int _renderedWrap = -1;
     int _renderedColumn = -1;
+    int _renderedBox = -1;
+    std::string _shown;
     Vector2 _preferred{};
 };
 

@@ -151,6 +151,8 @@ void Text::Describe(Fields<Text>& f) {
     f("alignment", &Text::alignment);
     f("font", &Text::font);
     f("wrap", &Text::wrap);
+    f("BestFit", &Text::BestFit);
+    f("MinFontSize", &Text::MinFontSize);
 }
 
 void Button::Describe(Fields<Button>& f) {
