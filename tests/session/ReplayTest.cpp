@@ -231,7 +231,17 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
     }
 }
 
-// A display of its own for the window, or nothing when Xvfb cannot start here.
+// Where Xvfb is installed a window test must run; elsewhere it is skipped.
+#ifdef KROVNIK_XVFB
+#define KROVNIK_WITHOUT_WINDOW(why) FAIL() << why
+constexpr const char* kXvfb = KROVNIK_XVFB;
+#else
+#define KROVNIK_WITHOUT_WINDOW(why) GTEST_SKIP() << why
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+#endif
+
+// A display of its own for the window, or nothing when Xvfb cannot start here. A loaded machine may take many
+// seconds to start a server, so it is waited for up to a minute.
 class Xvfb {
 public:
     Xvfb() {
@@ -240,8 +250,7 @@ public:
             return;
         }
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
-                                         "1280x720x24",   "-nolisten",  "tcp"};
+        std::vector<std::string> args = {kXvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -258,12 +267,12 @@ public:
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char buf[16] = {};
-        if (_pid != 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) {
+        if (_pid != 0 && poll(&p, 1, 60000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) {
             _display = ":" + std::string(buf, std::strcspn(buf, "\n"));
         }
         close(fds[0]);
         // The number comes a moment before the server takes connections.
-        for (int i = 0; !_display.empty() && i < 100 && !Accepts(); ++i) {
+        for (int i = 0; !_display.empty() && i < 1200 && !Accepts(); ++i) {
             usleep(50000);
         }
     }
@@ -383,7 +392,7 @@ private:
 TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     Xvfb x;
     if (x.display().empty()) {
-        GTEST_SKIP() << "Xvfb cannot start here";
+        KROVNIK_WITHOUT_WINDOW("Xvfb did not start within a minute");
     }
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -406,7 +415,7 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
         RegisterGameComponents();
         Application app(options);
         if (app.render().headless()) {
-            GTEST_SKIP() << "no window on " << x.display();
+            KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
         }
         ASSERT_EQ(session.Start(app), 0);
         SessionFiles::OpenLevel(app, 1);
