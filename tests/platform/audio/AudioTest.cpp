@@ -103,6 +103,7 @@ struct AudioFileTest : ::testing::Test {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("krovnik-audio-test-" + std::to_string(getpid()));
     void SetUp() override {
+        std::filesystem::remove_all(dir);  // left by an earlier process of the same number, if any
         std::filesystem::create_directories(dir / "sounds");
         Assets::SetRoot(dir);
     }

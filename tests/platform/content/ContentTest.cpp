@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,8 +117,10 @@ protected:
         g_events.clear();
         ComponentRegistry::Register<Probe>("Probe");
         ComponentRegistry::Register<SpawnTable>("SpawnTable");
-        _dir = std::filesystem::temp_directory_path() /
-               ("krovnik-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // This process's own: two runs of the suite at once (a debug and a release build) must not share it.
+        _dir =
+            std::filesystem::temp_directory_path() / ("krovnik-content-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir / "assets");
         Assets::SetRoot(_dir / "assets");
