@@ -117,9 +117,11 @@ void OpenAndThrow(Application& app, int level) {
     if (AdSdk::isShowing()) {
         AdSdk::Close();
     }
-    GameController::Instance->LeaveLevel();
+    if (LevelManager::Instance->CurrentLevel() != 0) {
+        GameController::Instance->LeaveLevel();
+    }
     Frames(app, 2);
-    GameController::Instance->Play(1);
+    GameController::Instance->Play((level - 1) / LevelManager::EpisodeLevels + 1);
     Frames(app, 1);
     LevelManager::Instance->SelectLevel(level, std::to_string(level));
     Frames(app, 20);
@@ -161,12 +163,12 @@ void BM_LargestLevelFrame(benchmark::State& state) {
     GameController::Instance->Play(1);
     int largest = 0;
     int bodies = 0;
-    for (int n = 1; n <= LevelManager::Instance->GetNumberOfLevels(); ++n) {
-        LevelManager::Instance->SetCurrentLevel(n);
-        int count = CountBodies(LevelManager::Instance->GetCurrentLevel());
+    // Level numbers have gaps between episodes: the level objects say which there are.
+    for (GameObject* level : LevelManager::Instance->levels()) {
+        int count = CountBodies(*level);
         if (count > bodies) {
             bodies = count;
-            largest = n;
+            largest = ParseLevelName(level->name());
         }
     }
     constexpr int kFramesPerThrow = 300;

@@ -1,12 +1,15 @@
 #include "GameSetup.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flow/FlowComponents.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "gameplay/GameplayComponents.h"
 #include "meme/MemeComponents.h"
+#include "platform/app/Application.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -39,12 +42,21 @@ protected:
         if (!GameController::Instance || !LevelManager::Instance) {
             return;
         }
+        const std::vector<GameObject*>& levels = LevelManager::Instance->levels();
+        if (std::none_of(levels.begin(), levels.end(),
+                         [&](GameObject* l) { return l->name() == std::to_string(_level); })) {
+            Log::Error("There is no level " + std::to_string(_level));
+            Application::Quit(2);
+            Object::Destroy(&gameObject());
+            return;
+        }
         try {
             GameController::Instance->Play((_level - 1) / LevelManager::EpisodeLevels + 1);
             LevelManager::Instance->SelectLevel(_level, std::to_string(_level));
             LevelManager::Instance->PlayLevel();
         } catch (const std::exception& e) {
             Log::Error("Level " + std::to_string(_level) + " cannot be opened: " + e.what());
+            Application::Quit(2);
         }
         Object::Destroy(&gameObject());
     }

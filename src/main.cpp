@@ -1,9 +1,13 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "GameSetup.h"
+#include "Version.h"
 #include "autoplay/AutoPlayer.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameStats.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
@@ -15,6 +19,7 @@ using namespace krovnik::platform;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Krovnik"};
+    cli.set_version_flag("--version", std::string("krovnik ") + krovnik::VersionText, "print the version and exit");
     AppOptions options;
     options.scene = "Startup";
     std::int64_t frames = -1;
@@ -31,10 +36,14 @@ int main(int argc, char** argv) {
         cli.add_option("--level", level, "open level N at once, past start-up and menus")->check(CLI::PositiveNumber);
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "the automatic player plays: level N with --level, else every level");
+    int jobs = 0;
+    cli.add_option("--jobs", jobs, "the automatic player's simulations at once (default: the CPUs it may use)")
+        ->check(CLI::PositiveNumber);
     std::string bannerHost;
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showColliders = false;
     cli.add_flag("--show-colliders", showColliders, "outline every collider");
+    cli.add_flag("--frame-stats", options.frameStats, "print frame-time figures at exit");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
     krovnik::SessionFiles session;
@@ -62,8 +71,14 @@ int main(int argc, char** argv) {
     if (*bannerHostOpt) {
         BuildSettings::OverrideWebHost(bannerHost);
     }
+    if (!std::filesystem::is_directory(Assets::root() / "scenes")) {
+        std::cerr << "krovnik: the game's data is missing (looked for share/krovnik beside and above the program; "
+                     "KROVNIK_DATA_DIR names another folder)\n";
+        return 2;
+    }
     krovnik::RegisterGameComponents();
-    if (*levelOpt || autoplay) {
+    // The automatic player's campaign starts where a player starts, and taps its way through the menus.
+    if (*levelOpt) {
         options.scene = "Game";
     }
     if (int status = session.Prepare(options, autoplay || *levelOpt); status != 0) {
@@ -76,12 +91,19 @@ int main(int argc, char** argv) {
     if (showColliders) {
         krovnik::VisibleColliders::ShowAlways();
     }
+    auto printFrameStats = [&app] {
+        if (const FrameStats* stats = app.frameStats()) {
+            std::cout << stats->Line() << std::endl;
+        }
+    };
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
+        play.jobs = jobs;
         if (*levelOpt) {
             play.level = level;
         }
         int status = krovnik::AutoPlayer(app, play).Run();
+        printFrameStats();
         if (!options.screenshot.empty() && !app.render().SaveScreenshot(options.screenshot)) {
             return 2;
         }
@@ -90,5 +112,7 @@ int main(int argc, char** argv) {
     if (*levelOpt) {
         krovnik::SessionFiles::OpenLevel(app, level);
     }
-    return session.Finish(app.Run());
+    int status = app.Run();
+    printFrameStats();
+    return session.Finish(status);
 }

@@ -1,5 +1,6 @@
 #include "autoplay/AutoPlayer.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "flow/GameController.h"
 #include "flow/Level.h"
+#include "flow/LevelButton.h"
 #include "flow/LevelManager.h"
 #include "gameplay/Bird.h"
 #include "gameplay/BirdManager.h"
@@ -27,11 +29,16 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/services/AdSdk.h"
 #include "platform/services/Http.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "session/GameCommands.h"
 
 namespace krovnik {
@@ -102,18 +109,65 @@ bool AutoPlayer::Outcome::operator<(const Outcome& o) const {
 }
 
 AutoPlayer::AutoPlayer(Application& app, Options options) : _app(app), _options(options) {
-    // Its way through the menus goes through commands, so that a recording keeps it.
+    // The shortcut to one level goes through commands, so that a recording keeps it.
     if (!_app.commandHandler()) {
         GameCommands::Install(_app);
     }
     if (_options.jobs <= 0) {
-        _options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        _options.jobs = AvailableCpus();
     }
+}
+
+int AutoPlayer::AvailableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 namespace {
 // Thrown when --frames runs out, to leave the game exactly where it stands (for a screenshot).
 struct FrameLimitReached {};
+
+// Long enough for every panel and fade between two levels, on any route through the menus.
+constexpr int kMenuFrames = 60 * 30;
+
+int EpisodeOf(int level) {
+    return (level - 1) / LevelManager::EpisodeLevels + 1;
+}
+
+GameObject* LevelObject(int level) {
+    for (GameObject* o : LevelManager::Instance->levels()) {
+        if (o->name() == std::to_string(level)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// An active, interactable button of the active scene whose click calls `method` (with `argument`, if any).
+GameObject* ButtonCalling(std::string_view method, const MethodArg& argument = {}) {
+    GameObject* found = nullptr;
+    SceneManager::GetActiveScene().ForEachObject([&](GameObject& o) {
+        auto* button = o.GetComponent<Button>();
+        if (found != nullptr || button == nullptr || !button->IsInteractable()) {
+            return;
+        }
+        for (const PersistentCall& call : button->onClick.persistentCalls) {
+            if (call.method == method && (argument.index() == 0 || call.argument == argument)) {
+                found = &o;
+            }
+        }
+    });
+    return found;
+}
+
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->activeInHierarchy();
+}
+
 }  // namespace
 
 void AutoPlayer::Frames(int n) {
@@ -137,13 +191,13 @@ bool AutoPlayer::WaitFor(int maxFrames, const std::function<bool()>& done) {
 
 int AutoPlayer::Run() {
     try {
-        return PlayAll();
+        return _options.level ? PlayOne(*_options.level) : PlayCampaign();
     } catch (const FrameLimitReached&) {
         return 0;
     }
 }
 
-int AutoPlayer::PlayAll() {
+int AutoPlayer::PlayOne(int level) {
     if (!SceneManager::LoadSceneNow("Game")) {
         return 2;
     }
@@ -152,65 +206,196 @@ int AutoPlayer::PlayAll() {
         std::fprintf(stderr, "autoplay: the game scene has no level manager or game controller\n");
         return 2;
     }
-    std::vector<int> levels;
-    if (_options.level) {
-        levels.push_back(*_options.level);
-    } else {
-        // Every level the scene holds, in number order (episodes may leave gaps: 1-16, then 29-).
-        for (platform::GameObject* level : LevelManager::Instance->levels()) {
-            if (int n = ParseLevelName(level->name()); n > 0) {
-                levels.push_back(n);
-            }
-        }
-        std::sort(levels.begin(), levels.end());
+    if (LevelObject(level) == nullptr) {
+        std::fprintf(stderr, "autoplay: there is no level %d\n", level);
+        return 2;
     }
-    int status = 0;
-    bool first = true;
-    int episode = 0;
-    for (int n : levels) {
-        // Through the menus as a player goes: the episode's map, the level's button, the confirmation panel.
-        int e = (n - 1) / LevelManager::EpisodeLevels + 1;
-        if (!first) {
-            _app.RunCommand("next-level");
-        }
-        if (e != episode) {
-            if (!first) {
-                _app.RunCommand("hide-levels");
-            }
-            _app.RunCommand("play-episode " + std::to_string(e));
-            episode = e;
-        }
-        first = false;
+    try {
+        _app.RunCommand("play-episode " + std::to_string(EpisodeOf(level)));
         Frames(1);
-        try {
-            _app.RunCommand("select-level " + std::to_string(n));
-            _app.RunCommand("play-level");
-        } catch (const std::exception& ex) {
-            std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", n, ex.what());
-            return 2;
+        _app.RunCommand("select-level " + std::to_string(level));
+        _app.RunCommand("play-level");
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
+        return 2;
+    }
+    return PlayLevel(level, Time::time()) ? 0 : 1;
+}
+
+int AutoPlayer::PlayCampaign() {
+    if (!_app.options().scene.empty() && !SceneManager::LoadSceneNow(_app.options().scene)) {
+        return 2;
+    }
+    std::string why;
+    if (!Reach(0, why)) {
+        std::fprintf(stderr, "autoplay: the game scene was not reached: %s\n", why.c_str());
+        return 2;
+    }
+    std::vector<int> levels;
+    // Every level the scene holds, in number order (episodes may leave gaps: 1-16, then 29-).
+    for (GameObject* level : LevelManager::Instance->levels()) {
+        if (int n = ParseLevelName(level->name()); n > 0) {
+            levels.push_back(n);
         }
-        if (!PlayLevel(n)) {
+    }
+    std::sort(levels.begin(), levels.end());
+    int status = 0;
+    for (int n : levels) {
+        why.clear();
+        if (!Reach(n, why)) {
+            std::fprintf(stderr, "autoplay: level %d was not reached through the menus: %s\n", n, why.c_str());
+            GameObject* level = LevelObject(n);
+            auto* data = level->GetComponent<Level>();
+            std::vector<Transform*> all;
+            level->GetComponentsInChildren<Transform>(all, true);
+            _firstHits = 0;
+            _firstSampled = 0;
+            int pigs = static_cast<int>(
+                std::count_if(all.begin(), all.end(), [](Transform* t) { return t->gameObject().tag() == "Pig"; }));
+            PrintLine(n, false, 0, data != nullptr ? BirdManager::GetLevelBirdCount(*data) : 0, pigs, 0.0);
+            status = 1;
+            continue;
+        }
+        // Its time counts from the tap that opened it.
+        if (!PlayLevel(n, _tappedAt)) {
             status = 1;
         }
     }
     return status;
 }
 
-bool AutoPlayer::PlayLevel(int level) {
+bool AutoPlayer::Reach(int level, std::string& why) {
+    auto arrived = [&] {
+        if (SceneManager::GetActiveScene().name() != "Game" || !LevelManager::Instance || !GameController::Instance) {
+            return false;
+        }
+        if (level == 0) {
+            return !LevelManager::Instance->levels().empty();
+        }
+        return Shown(GameController::Instance->GameView) && LevelManager::Instance->CurrentLevel() == level &&
+               GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost;
+    };
+    for (int frame = 0; frame < kMenuFrames; ++frame) {
+        if (arrived()) {
+            return true;
+        }
+        GameObject* button = NextButton(level, why);
+        if (!why.empty()) {
+            return false;
+        }
+        if (button == nullptr || !Tap(*button)) {
+            Frames(1);
+        }
+    }
+    why = "the menus did not lead there within " + std::to_string(kMenuFrames) + " frames";
+    return false;
+}
+
+GameObject* AutoPlayer::NextButton(int level, std::string& why) const {
+    // The advert lies over everything and takes every press until it is closed.
+    if (AdSdk::isShowing()) {
+        GameObject* close = GameObject::Find("/[Interstitial]/Close");
+        if (close == nullptr) {
+            why = "the advert has no close button";
+        }
+        return close;
+    }
+    const std::string& scene = SceneManager::GetActiveScene().name();
+    if (scene == "GDPR") {
+        // Agreeing first, then the close button of the answer's panel.
+        if (GameObject* agree = ButtonCalling("onYesClick")) {
+            return agree;
+        }
+        return ButtonCalling("onCloseClick");
+    }
+    if (scene != "Game" || level == 0 || !GameController::Instance || !LevelManager::Instance) {
+        return nullptr;  // the start-up scene goes on by itself
+    }
+    GameController& game = *GameController::Instance;
+    LevelManager& levels = *LevelManager::Instance;
+    if (Shown(levels.ConfirmationView)) {
+        // A panel for another level is closed; ours is played.
+        return ButtonCalling(levels.CurrentLevel() == level ? "PlayLevel" : "CloseView");
+    }
+    if (Shown(game.GameOverView)) {
+        return ButtonCalling("NextLevel");
+    }
+    const int episode = EpisodeOf(level);
+    for (std::size_t i = 0; i < game.Maps.size(); ++i) {
+        if (!Shown(game.Maps[i])) {
+            continue;
+        }
+        if (static_cast<int>(i) + 1 != episode) {
+            return ButtonCalling("ReturnHome");
+        }
+        std::vector<LevelButton*> buttons;
+        game.Maps[i]->GetComponentsInChildren<LevelButton>(buttons, true);
+        for (LevelButton* b : buttons) {
+            if (b->gameObject().name() != std::to_string(level)) {
+                continue;
+            }
+            auto* button = b->GetComponent<Button>();
+            if (button == nullptr || !button->IsInteractable()) {
+                why = "its button on the map of episode " + std::to_string(episode) + " is locked";
+                return nullptr;
+            }
+            return &b->gameObject();
+        }
+        why = "the map of episode " + std::to_string(episode) + " has no button for it";
+        return nullptr;
+    }
+    if (Shown(game.StartView)) {
+        GameObject* card = ButtonCalling("Play", MethodArg{episode});
+        if (card == nullptr) {
+            why = "the start view has no card for episode " + std::to_string(episode);
+        }
+        return card;
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::Tap(GameObject& button) {
+    auto* rect = button.GetComponent<RectTransform>();
+    EventSystem* events = EventSystem::current();
+    if (rect == nullptr || events == nullptr) {
+        return false;
+    }
+    // Laid out by the last frame's pointer test.
+    Vector3 c[4];
+    rect->GetWorldCorners(c);
+    Vector2 middle{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    // A panel that is still moving in would move the button between press and release.
+    bool still = _aimed == &button && (middle - _aimedAt).sqrMagnitude() < 0.25f;
+    _aimed = &button;
+    _aimedAt = middle;
+    Graphic* hit = events->Raycast(middle);
+    bool onIt = false;
+    for (Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr; t != nullptr; t = t->parent()) {
+        onIt = onIt || &t->gameObject() == &button;
+    }
+    if (!still || !onIt) {
+        return false;
+    }
+    Input::QueueMouseMove(middle);
+    Input::QueueMouseButton(0, true);
+    Frames(1);
+    Input::QueueMouseButton(0, false);
+    _tappedAt = Time::time();
+    Frames(1);
+    _aimed = nullptr;
+    return true;
+}
+
+bool AutoPlayer::PlayLevel(int level, double start) {
     auto* gm = FindComponent<GameManager>();
-    double start = Time::time();
     int given = BirdManager::GetLevelBirdCount(gm->GetCurrentLevel());
+    _firstHits = 0;
+    _firstSampled = 0;
+    bool first = true;
     int guard = 0;
     const int maxFrames = 60 * 60 * std::max(1, given);
     while (GameManager::CurrentGameState != GameState::Won && GameManager::CurrentGameState != GameState::Lost &&
            guard < maxFrames) {
-        if (AdSdk::isShowing()) {
-            // The player closes the advert that a finished level brought up.
-            _app.RunCommand("close-advert");
-            Frames(1);
-            ++guard;
-            continue;
-        }
         if (GameManager::CurrentGameState == GameState::Start) {
             // The first tap brings the first bird; it must not land on a panel that is still fading out.
             Input::QueueMouseMove(FreeSpot());
@@ -237,16 +422,30 @@ bool AutoPlayer::PlayLevel(int level) {
         Frames(1);  // the seat takes the bird this frame
         auto* bird = sling.BirdToThrow()->GetComponent<Bird>();
         bool tapKind = bird->Type == BirdType::SpeedUp || bird->Type == BirdType::Cluster;
-        PlayShot(ChooseShot(tapKind), false);
+        PlayShot(ChooseShot(tapKind, first), false);
+        first = false;
         guard += 10;
     }
     double seconds = Time::time() - start;
     bool won = GameManager::CurrentGameState == GameState::Won;
-    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f\n", level, won ? "Won" : "Lost",
-                gm->currentBirdIndex() + 1, given, CountActive("Pig"), seconds);
-    std::fflush(stdout);
+    int used = gm->currentBirdIndex() + 1;
+    int pigsLeft = CountActive("Pig");
+    // A win is announced only once it is stored: the controller stores it in a frame that follows.
+    if (won && !WaitFor(kMenuFrames, [&] { return LevelManager::LoadLevel(level) != 0; })) {
+        std::fprintf(stderr, "autoplay: the win of level %d was not stored\n", level);
+        won = false;
+    }
+    PrintLine(level, won, used, given, pigsLeft, seconds);
     Frames(1);  // the controller shows the result
     return won;
+}
+
+void AutoPlayer::PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const {
+    double share = _firstSampled > 0 ? static_cast<double>(_firstHits) / _firstSampled : 0.0;
+    double difficulty = (1.0 - share) + std::max(0, used - 1);
+    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f\n", level,
+                won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty);
+    std::fflush(stdout);
 }
 
 std::vector<AutoPlayer::Shot> AutoPlayer::Candidates(bool tapKind) const {
@@ -262,9 +461,15 @@ std::vector<AutoPlayer::Shot> AutoPlayer::Candidates(bool tapKind) const {
     return shots;
 }
 
-AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind) {
+AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind, bool firstOfLevel) {
     std::vector<Shot> shots = Candidates(tapKind);
+    const int pigs = CountActive("Pig");
     std::vector<Outcome> outcomes = Simulate(shots);
+    if (firstOfLevel) {
+        _firstSampled = static_cast<int>(outcomes.size());
+        _firstHits = static_cast<int>(
+            std::count_if(outcomes.begin(), outcomes.end(), [&](const Outcome& o) { return o.pigsLeft < pigs; }));
+    }
     std::vector<std::size_t> order(shots.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;

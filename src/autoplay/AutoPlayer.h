@@ -9,7 +9,8 @@
 
 namespace krovnik::platform {
 class Application;
-}
+class GameObject;
+}  // namespace krovnik::platform
 
 namespace krovnik {
 
@@ -17,11 +18,20 @@ namespace krovnik {
 // all through the input layer. Each shot is chosen by trying pulls in simulation: the process forks, the copy
 // plays one candidate to the end of the turn and reports how it went, and the best candidate is then played
 // for real. Simulations are exact, because the game is deterministic from its state and its input.
+//
+// The campaign (no level given) starts where the game starts and taps its way through the real buttons: the
+// consent screen, the start view's episode cards, the map's level buttons, the confirmation panel, the
+// advert's close button and the result's next button. One level (--level) is opened through game commands.
+//
+// Each level's result line is printed once a win is stored:
+// "level N: Won|Lost birds=USED/GIVEN pigs_left=K game_time=SECONDS first_hits=H/S difficulty=D",
+// where H of the S pulls sampled for the level's first bird hit at least one pig, and D = (1 - H/S) + USED - 1
+// (a level that takes more birds, or whose first bird is harder to land, is harder).
 class AutoPlayer {
 public:
     struct Options {
         std::optional<int> level;  // one level; else every level in order
-        int jobs = 0;              // simulations at once; 0: one per core
+        int jobs = 0;              // simulations at once; 0: one per CPU this process may run on
     };
 
     // What one shot is: where the pointer lets go, and when the player taps in flight (-1: never).
@@ -41,15 +51,26 @@ public:
     // Plays and prints one line per level; the exit status (0 all won, 1 a level lost, 2 a level missing).
     // With the application's frame limit it stops where the game stands when the limit is reached.
     int Run();
+    // The CPUs that this process may run on.
+    static int AvailableCpus();
 
 private:
-    int PlayAll();
-    // Plays one level from its opening; returns whether it was won.
-    bool PlayLevel(int level);
+    int PlayCampaign();
+    int PlayOne(int level);
+    // Taps through the menus, from wherever they stand, until level `level` is open; else false and why.
+    bool Reach(int level, std::string& why);
+    // The button that a player heading for `level` presses on the screen as it stands; null while the screen
+    // changes, or with `why` set when the way is barred.
+    platform::GameObject* NextButton(int level, std::string& why) const;
+    // Taps the middle of the button once it stands still and takes the pointer; false when it does not yet.
+    bool Tap(platform::GameObject& button);
+    // Plays one level from its opening at game time `start` and prints its line; returns whether it was won.
+    bool PlayLevel(int level, double start);
+    void PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const;
     void Frames(int n);
     bool WaitFor(int maxFrames, const std::function<bool()>& done);
     std::vector<Shot> Candidates(bool tapKind) const;
-    Shot ChooseShot(bool tapKind);
+    Shot ChooseShot(bool tapKind, bool firstOfLevel);
     std::vector<Outcome> Simulate(const std::vector<Shot>& shots);
     void RunSimulations(const std::vector<Shot>& shots, std::vector<std::optional<Outcome>>& outcomes, int jobs);
     Outcome PlayShot(const Shot& shot, bool simulation);
@@ -58,6 +79,13 @@ private:
     platform::Application& _app;
     Options _options;
     bool _simulating = false;  // in a forked copy: no frame limit, no output
+    // The level's first bird: how many sampled pulls hit a pig, of how many.
+    int _firstHits = 0;
+    int _firstSampled = 0;
+    // Where the last tapped button stood, to see that it has stopped moving.
+    platform::GameObject* _aimed = nullptr;
+    platform::Vector2 _aimedAt{};
+    double _tappedAt = 0.0;  // game time before the frame of the last tap's release
 };
 
 }  // namespace krovnik

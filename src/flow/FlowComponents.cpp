@@ -10,6 +10,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
+#include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
 #include "flow/loading.h"
@@ -92,6 +93,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");
+    ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
     ComponentRegistry::Register<loading>("loading");

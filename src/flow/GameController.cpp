@@ -3,8 +3,11 @@
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
 #include "flow/LevelManager.h"
+#include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ScoreKeeper.h"
 #include "meme/MlgText.h"
+#include "platform/app/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -88,6 +91,7 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+    FrameStats::MarkOpening();
     // Every way into a level leaves the one in play first, as the pause view's route does; else the two
     // levels' bodies, pigs and rosters stack up.
     if (_gameManager != nullptr && _gameManager->enabled()) {
@@ -121,6 +125,11 @@ void GameController::OpenLevel() {
 
 void GameController::Win() {
     Show(WinView, true);
+    if (ScoreKeeper::Instance && _gameManager != nullptr) {
+        const int given = BirdManager::GetLevelBirdCount(_gameManager->GetCurrentLevel());
+        ScoreKeeper::Instance->FinishLevel(LevelManager::Instance->CurrentLevel(),
+                                           given - _gameManager->currentBirdIndex() - 1);
+    }
     LevelSuccess(LevelManager::Instance->CurrentLevel());
     LevelManager::Instance->Win();
     GameOver();

@@ -1,6 +1,7 @@
 #include "flow/LevelButtonLook.h"
 
 #include "flow/LevelManager.h"
+#include "gameplay/ScoreKeeper.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
@@ -16,6 +17,7 @@ void LevelButtonLook::Describe(Fields<LevelButtonLook>& f) {
     f("OpenSprite", &LevelButtonLook::OpenSprite);
     f("WonSprite", &LevelButtonLook::WonSprite);
     f("LockedSprite", &LevelButtonLook::LockedSprite);
+    f("BestScoreLabel", &LevelButtonLook::BestScoreLabel);
 }
 
 void LevelButtonLook::OnEnable() {
@@ -26,17 +28,23 @@ void LevelButtonLook::OnEnable() {
     }
     int level = ParseLevelName(name());
     std::shared_ptr<Sprite> look = OpenSprite;
+    const bool won = button->interactable && level > 0 && LevelManager::LoadLevel(level) != 0;
     if (!button->interactable) {
         look = LockedSprite;
-    } else if (level > 0 && LevelManager::LoadLevel(level) != 0) {
+    } else if (won) {
         look = WonSprite;
+    }
+    if (BestScoreLabel != nullptr) {
+        const int best = won ? LevelManager::LoadBestScore(level) : 0;
+        BestScoreLabel->text = best > 0 ? ScoreKeeper::Format(best) : "";
+        BestScoreLabel->SetEnabled(best > 0);
     }
     if (look) {
         image->sprite = look;
     }
     // The locked picture carries its padlock where the number would stand.
     if (auto* label = gameObject().GetComponentInChildren<Text>(true);
-        label != nullptr && label != GetComponent<Text>()) {
+        label != nullptr && label != GetComponent<Text>() && label != BestScoreLabel) {
         label->SetEnabled(button->interactable);
     }
 }

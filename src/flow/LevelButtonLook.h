@@ -8,12 +8,14 @@ namespace krovnik::platform {
 template <class T>
 class Fields;
 class Sprite;
+class Text;
 }  // namespace krovnik::platform
 
 namespace krovnik {
 
-// Shows a level button as won, open or locked (its number hidden) each time its map is shown. Stands after the
-// LevelButton on the same object, so that the button's lock is decided first.
+// Shows a level button as won (with its best score, when it has one), open or locked (its number hidden) each
+// time its map is shown. Stands after the LevelButton on the same object, so that the button's lock is decided
+// first.
 class LevelButtonLook : public platform::Behaviour {
 public:
     static void Describe(platform::Fields<LevelButtonLook>& f);
@@ -21,6 +23,7 @@ public:
     std::shared_ptr<platform::Sprite> OpenSprite;
     std::shared_ptr<platform::Sprite> WonSprite;
     std::shared_ptr<platform::Sprite> LockedSprite;
+    platform::Text* BestScoreLabel = nullptr;
 
 protected:
     void OnEnable() override;

@@ -150,14 +150,24 @@ void LevelManager::Win() {
     SaveLevel(_currentLevel);
 }
 
-std::string LevelManager::GetLevelKey(int number) {
-    // "{0:000}": at least three digits, a minus sign in front of them.
+namespace {
+// "Level.{0:000}.": at least three digits, a minus sign in front of them.
+std::string LevelKeyPrefix(int number) {
     const long long magnitude = std::llabs(static_cast<long long>(number));
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
     }
-    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".StarsCount";
+    return std::string("Level.") + (number < 0 ? "-" : "") + digits + ".";
+}
+}  // namespace
+
+std::string LevelManager::GetLevelKey(int number) {
+    return LevelKeyPrefix(number) + "StarsCount";
+}
+
+std::string LevelManager::GetBestScoreKey(int number) {
+    return LevelKeyPrefix(number) + "BestScore";
 }
 
 void LevelManager::SaveLevel(int level) {
@@ -166,6 +176,18 @@ void LevelManager::SaveLevel(int level) {
 
 int LevelManager::LoadLevel(int level) {
     return PlayerPrefs::GetInt(GetLevelKey(level), 0);
+}
+
+int LevelManager::LoadBestScore(int level) {
+    return PlayerPrefs::GetInt(GetBestScoreKey(level), 0);
+}
+
+bool LevelManager::SaveBestScore(int level, int score) {
+    if (score <= LoadBestScore(level)) {
+        return false;
+    }
+    PlayerPrefs::SetInt(GetBestScoreKey(level), score);
+    return true;
 }
 
 }  // namespace krovnik

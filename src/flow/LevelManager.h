@@ -50,6 +50,10 @@ public:
     static std::string GetLevelKey(int number);
     static void SaveLevel(int level);
     static int LoadLevel(int level);
+    // The best score of a level (0: none yet); a score is stored only when it beats the best.
+    static std::string GetBestScoreKey(int number);
+    static int LoadBestScore(int level);
+    static bool SaveBestScore(int level, int score);
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "flow/LevelMap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/LevelButton.h"
@@ -27,6 +28,7 @@ void LevelMap::Awake() {
         Log::Error("LevelMap on '" + name() + "' needs Levels, ButtonPrefab and Columns");
         return;
     }
+    const int count = Levels->transform().childCount();
     int i = 0;
     for (Transform* level : Levels->transform().children()) {
         const std::string& number = level->gameObject().name();
@@ -39,8 +41,10 @@ void LevelMap::Awake() {
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
             label->text = number;
         }
-        float x = Origin.x + Spacing.x * static_cast<float>(i % Columns);
-        float y = Origin.y - Spacing.y * static_cast<float>(i / Columns);
+        const int row = i / Columns;
+        const int inRow = std::min(Columns, count - row * Columns);
+        float x = Origin.x + Spacing.x * (static_cast<float>(i % Columns) - static_cast<float>(inRow - 1) / 2.0f);
+        float y = Origin.y - Spacing.y * static_cast<float>(row);
         button->transform().SetLocalPosition({x, y, 0.0f});
         button->SetActive(true);
         ++i;

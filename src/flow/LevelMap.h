@@ -15,8 +15,9 @@ class Prefab;
 namespace krovnik {
 
 // Lays out an episode map's level buttons: one copy of `ButtonPrefab` per level of `Levels` (the episode's
-// LevelSet object), named and labelled like its level, in the levels' order, in rows of `Columns`, the first
-// row's first button at `Origin` (canvas units, from the map's centre), `Spacing` apart.
+// LevelSet object), named and labelled like its level, in the levels' order, in rows of `Columns` (an episode
+// of 28: four rows of seven), `Spacing` apart, each row centred; `Origin` is the first row's centre (canvas
+// units, from the object's centre).
 class LevelMap : public platform::Behaviour {
 public:
     static void Describe(platform::Fields<LevelMap>& f);
@@ -24,8 +25,8 @@ public:
     platform::GameObject* Levels = nullptr;
     std::shared_ptr<platform::Prefab> ButtonPrefab;
     int Columns = 7;
-    platform::Vector2 Origin{-540.0f, 200.0f};
-    platform::Vector2 Spacing{180.0f, 180.0f};
+    platform::Vector2 Origin{0.0f, 300.0f};
+    platform::Vector2 Spacing{170.0f, 165.0f};
 
 protected:
     void Awake() override;

@@ -8,6 +8,8 @@
 #include "flow/LevelManager.h"
 #include "gameplay/BirdManager.h"
 #include "gameplay/CameraController.h"
+#include "gameplay/ScoreKeeper.h"
+#include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -36,6 +38,12 @@ void GameManager::StartGame() {
     SlingShot::Instance->BirdThrown.Remove(this);
     SlingShot::Instance->BirdThrown.Add(this, [this](Object* sender) { Slingshot_BirdThrown(sender); });
     _currentBirdIndex = 0;
+    if (ScoreKeeper::Instance) {
+        ScoreKeeper::Instance->ResetScore();
+    }
+    if (ShotPath::Instance) {
+        ShotPath::Instance->Clear();
+    }
     BirdManager::Instance->InstantiateBirds(GetCurrentLevel());
 }
 

@@ -8,6 +8,8 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/Health.h"
 #include "gameplay/ParallaxScrolling.h"
+#include "gameplay/ScoreKeeper.h"
+#include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/LineRenderer.h"
@@ -100,6 +102,8 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<Destroyer>("Destroyer");
     ComponentRegistry::Register<CameraController>("CameraController");
     ComponentRegistry::Register<ParallaxScrolling>("ParallaxScrolling");
+    ComponentRegistry::Register<ScoreKeeper>("ScoreKeeper");
+    ComponentRegistry::Register<ShotPath>("ShotPath");
 }
 
 }  // namespace krovnik

@@ -1,6 +1,7 @@
 #include "gameplay/Health.h"
 
 #include "gameplay/Explosion.h"
+#include "gameplay/ScoreKeeper.h"
 #include "meme/MlgManager.h"
 #include "meme/MlgMasterRace.h"
 #include "platform/core/GameObject.h"
@@ -94,6 +95,9 @@ void Health::ExplodeObject() {
 }
 
 void Health::Destroy() {
+    if (ScoreKeeper::Instance) {
+        ScoreKeeper::Instance->AddPoints(ScoreKeeper::PointsPerBody);
+    }
     MlgManager::Instance->DestroyEffect(transform().position());
     gameObject().SetActive(false);
 }

@@ -32,6 +32,7 @@ void AudioUtility::Awake() {
     _music = GetComponent<AudioSource>();
     if (_music) {
         _music->Loop = true;
+        _music->Group = platform::AudioGroup::Music;
     }
 }
 
@@ -174,6 +175,8 @@ Routine AudioUtility::CrossFade(std::shared_ptr<AudioClip> to, Ref<AudioSource> 
     if (!source) {
         co_return;
     }
+    // Whatever source plays music follows the player's music volume.
+    source->Group = platform::AudioGroup::Music;
     float level = MusicVolume;
     if (source->Clip) {
         while (level > 0.0f) {
@@ -207,6 +210,9 @@ Routine AudioUtility::CrossFade(std::shared_ptr<AudioClip> to, Ref<AudioSource> 
 
 Routine AudioUtility::Playlist(AudioClips clips, Ref<AudioSource> source) {
     std::shared_ptr<AudioClip> last;
+    if (source) {
+        source->Group = platform::AudioGroup::Music;
+    }
     // Ends with its source; a list without clips has nothing to play.
     while (source && !clips.empty()) {
         if (!source->isPlaying()) {

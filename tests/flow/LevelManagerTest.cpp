@@ -228,11 +228,11 @@ TEST_F(LevelFolderTest, TheMapHasAButtonForEachLevelFile) {
         std::size_t map;
         const char* level;
         Vector3 at;
-    } cases[] = {{0, "1", {0, 0, 0}},
-                 {0, "2", {100, 0, 0}},
+    } cases[] = {{0, "1", {-50, 0, 0}},
+                 {0, "2", {50, 0, 0}},
                  {0, "4", {0, -100, 0}},
-                 {1, "30", {0, 0, 0}},
-                 {1, "31", {100, 0, 0}}};
+                 {1, "30", {-50, 0, 0}},
+                 {1, "31", {50, 0, 0}}};
     for (const Case& c : cases) {
         Transform* b = maps[c.map]->transform().Find(c.level);
         ASSERT_NE(b, nullptr) << "level " << c.level;

@@ -17,7 +17,7 @@ using krovnik::test::ScenarioDataDir;
 
 namespace {
 
-// Levels of the test's own, numbered within the first episode after the shipped ones. One kind of bird
+// Levels of the test's own, in place of three shipped levels of the first episode. One kind of bird
 // against a pig far away: the flight is long and touches nothing early. The bomb level
 // has a wall that stops a low throw, one pig just behind it and one far off.
 const std::vector<std::string> kFixtures = {

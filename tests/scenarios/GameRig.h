@@ -17,7 +17,9 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/SlingShot.h"
 #include "platform/content/Content.h"
+#include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
@@ -56,7 +58,8 @@ struct ScenarioDataDir {
 // The real game scene, played headless as a player would: through the menus' operations and the pointer.
 class GameRig {
 public:
-    // `fixtures`: level files of the test's own (one root named by its number), added after the shipped ones.
+    // `fixtures`: level files of the test's own (one root named by its number, in the first episode), each in
+    // place of the shipped level of that number.
     explicit GameRig(const std::filesystem::path& dataDir, const std::vector<std::string>& fixtures = {})
         : _world(std::make_unique<TestWorld>(dataDir)) {
         RegisterGameComponents();
@@ -64,8 +67,13 @@ public:
         platform::GameObject* episode = platform::GameObject::Find("/LevelsRoot/Episode1");
         EXPECT_NE(episode, nullptr);
         for (const std::string& text : fixtures) {
+            auto level = platform::Content::PrefabFromText(text, "fixture", "fixture level");
+            // Stands in for the shipped level of its number.
+            if (platform::Transform* shipped = episode->transform().Find(level->name())) {
+                platform::Object::DestroyImmediate(&shipped->gameObject());
+            }
             // Before the first frame, so that the level manager lists them with the rest.
-            platform::Content::PrefabFromText(text, "fixture", "fixture level")->Instantiate(&episode->transform());
+            level->Instantiate(&episode->transform());
         }
         Step(2);  // the scene's Starts: views, pools and the level list stand
     }

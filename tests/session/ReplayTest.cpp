@@ -208,7 +208,7 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
     // A won level; and a run stopped in the second level's flight, past the advert that the first one brought.
     const Case cases[] = {
         {"level 1", {"--autoplay", "--level", "1", "--seed", "11"}, "\"game\":\"Won\""},
-        {"two levels", {"--autoplay", "--frames", "1300", "--seed", "5"}, "\"sling\":\"BirdFlying\""},
+        {"two levels", {"--autoplay", "--frames", "900", "--seed", "5"}, "\"sling\":\"BirdFlying\""},
     };
     for (const Case& c : cases) {
         const std::string rec = File("session.jsonl").string();
@@ -220,7 +220,12 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
         ASSERT_EQ(played.out.rfind("level 1: Won", 0), 0u) << c.name << ": " << played.out;
         Outcome replayed = Krovnik({"--replay", rec, "--trace", File("replayed.jsonl").string()});
         ASSERT_EQ(replayed.status, 0) << c.name << ": " << replayed.err;
-        EXPECT_EQ(replayed.out, played.out) << c.name;
+        // The player's own figures after the result are not the replay's to know.
+        std::string results = played.out;
+        for (std::size_t at; (at = results.find(" first_hits=")) != std::string::npos;) {
+            results.erase(at, results.find('\n', at) - at);
+        }
+        EXPECT_EQ(replayed.out, results) << c.name;
         std::vector<std::string> a = Lines(File("played.jsonl"));
         std::vector<std::string> b = Lines(File("replayed.jsonl"));
         ASSERT_FALSE(a.empty()) << c.name;

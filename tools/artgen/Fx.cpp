@@ -98,6 +98,11 @@ void Particles(Catalog& out) {
     Canvas dot(16, 16);
     dot.Fill(Circle({8, 8}, 6.5f), Radial({8, 8}, 7, kWhite, Hex(0xFFFFFF, 0.6f)));
     out.Sprite("sprites/fx/trail_dot", dot, kCentre, "white: tint per bird; also the trail texture");
+    Canvas pathDot(20, 20);
+    pathDot.Fill(Circle({10, 10}, 8.5f), Hex(0x1B1B22, 0.45f));
+    pathDot.Fill(Circle({10, 10}, 6.5f), kWhite);
+    out.Sprite("sprites/fx/path_dot", pathDot, kCentre,
+               "the last shot's dotted path; a dark rim shows it on sky and grass");
 }
 
 void Memes(Catalog& out) {

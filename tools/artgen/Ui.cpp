@@ -89,6 +89,14 @@ Shape Globe(const Pen& p) {
     return Union(rim, Union(meridian, lats));
 }
 
+Shape Gear(const Pen& p) {
+    Shape teeth = Circle(p.P(0, 0), p.L(20));
+    for (int i = 0; i < 8; ++i) {
+        teeth = Union(teeth, Rotate(RoundRect(p.P(0, -24), {p.L(6), p.L(8)}, p.L(2)), p.P(0, 0), 45.0f * i));
+    }
+    return Subtract(teeth, Circle(p.P(0, 0), p.L(9)));
+}
+
 Shape Cross(const Pen& p) {
     return Union(Line(p.P(-18, -18), p.P(18, 18), p.L(12)), Line(p.P(18, -18), p.P(-18, 18), p.L(12)));
 }
@@ -140,6 +148,7 @@ void Buttons(Catalog& out) {
     RoundButton(out, "button_rate", Hex(0xF5B82E), [](const Pen& p) { return Star(p.P(0, 2), p.L(32), p.L(14), 5); });
     RoundButton(out, "button_sound_on", kBlue, [](const Pen& p) { return Speaker(p, true); });
     RoundButton(out, "button_sound_off", Hex(0x8A8F98), [](const Pen& p) { return Speaker(p, false); });
+    RoundButton(out, "button_settings", Hex(0x8A8F98), [](const Pen& p) { return Gear(p); });
     RoundButton(out, "button_social_chat", Hex(0x2FA3D8), [](const Pen& p) { return Bubble(p); });
     RoundButton(out, "button_social_video", Hex(0xD8443A), [](const Pen& p) { return Video(p); });
     RoundButton(out, "button_social_photo", Hex(0xC2508C), [](const Pen& p) { return Camera(p); });
@@ -272,14 +281,39 @@ void Marks(Catalog& out) {
     out.Sprite("sprites/ui/cross", cross, kCentre, "cross mark");
 }
 
+void Sliders(Catalog& out) {
+    Canvas track(520, 48);
+    track.Fill(RoundRect({260, 27}, {250, 16}, 16), Hex(0x000000, 0.3f));
+    track.FillOutlined(RoundRect({260, 24}, {248, 14}, 14), Linear({0, 10}, {0, 38}, Hex(0x6A4A2A), Hex(0x8C6A44)),
+                       kInk, 4);
+    out.Sprite("sprites/ui/slider_track", track, kCentre, "volume slider's groove (520 across)");
+    Canvas knob(80, 80);
+    knob.Fill(Circle({40, 44}, 34), Hex(0x000000, 0.3f));
+    knob.FillOutlined(Circle({40, 40}, 32), Linear({0, 8}, {0, 72}, Shade(kGreen, 0.25f), Shade(kGreen, -0.3f)), kInk,
+                      4);
+    knob.Fill(Ellipse({40, 28}, 18, 9), Hex(0xFFFFFF, 0.3f));
+    out.Sprite("sprites/ui/slider_knob", knob, kCentre, "volume slider's handle");
+}
+
+// The picture of the application, drawn at each size rather than scaled, so small icons stay sharp.
+Canvas IconAt(int size) {
+    Canvas c(size, size);
+    const float k = static_cast<float>(size) / 256;
+    Shape tile = RoundRect({128 * k, 128 * k}, {124 * k, 124 * k}, 52 * k);
+    c.Fill(tile, Linear({0, 0}, {0, 256 * k}, Hex(0x4FA8E8), Hex(0xBFE6FF)));
+    c.Fill(Intersect(tile, Ellipse({60 * k, 260 * k}, 180 * k, 70 * k)), Hex(0x5E9F45));
+    c.Fill(Intersect(tile, Ellipse({230 * k, 270 * k}, 150 * k, 70 * k)), Hex(0x4C8F3A));
+    DrawBird(c, Pen{{124 * k, 140 * k}, 1.5f * k}, BirdLook::Boyar, false);
+    return c;
+}
+
 void Icon(Catalog& out) {
-    Canvas c(256, 256);
-    Shape tile = RoundRect({128, 128}, {124, 124}, 52);
-    c.Fill(tile, Linear({0, 0}, {0, 256}, Hex(0x4FA8E8), Hex(0xBFE6FF)));
-    c.Fill(Intersect(tile, Ellipse({60, 260}, 180, 70)), Hex(0x5E9F45));
-    c.Fill(Intersect(tile, Ellipse({230, 270}, 150, 70)), Hex(0x4C8F3A));
-    DrawBird(c, Pen{{124, 140}, 1.5f}, BirdLook::Boyar, false);
-    out.Sprite("sprites/ui/app_icon", c, kCentre, "application icon");
+    out.Sprite("sprites/ui/app_icon", IconAt(256), kCentre, "application icon");
+    // The desktop's icon theme sizes, installed as share/icons/hicolor/NxN/apps/krovnik.png.
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string n = std::to_string(size);
+        out.Sprite("icons/hicolor/" + n + "x" + n + "/krovnik", IconAt(size), kCentre, "desktop icon");
+    }
 }
 
 }  // namespace
@@ -290,6 +324,7 @@ void MakeUi(Catalog& out) {
     EpisodeButtons(out);
     Panels(out);
     Marks(out);
+    Sliders(out);
     Icon(out);
 }
 

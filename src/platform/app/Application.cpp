@@ -1,10 +1,12 @@
 #include "platform/app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/anim/AnimationContent.h"
+#include "platform/app/FrameStats.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -46,6 +48,9 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
     Content::InstallSceneLoader();
     RegisterAudioContent();
     RegisterAnimationContent();
+    if (_options.frameStats) {
+        _frameStats = std::make_unique<FrameStats>();
+    }
 }
 
 Application::~Application() {
@@ -65,9 +70,10 @@ std::filesystem::path Application::DefaultDataDir() {
     return std::filesystem::current_path() / "krovnik-data";
 }
 
-void Application::Quit() {
+void Application::Quit(int status) {
     if (s_current != nullptr) {
         s_current->_quitRequested = true;
+        s_current->_exitStatus = std::max(s_current->_exitStatus, status);
     }
 }
 
@@ -83,6 +89,7 @@ void Application::RunCommand(std::string_view command) {
 }
 
 void Application::Frame(float dt) {
+    const auto start = std::chrono::steady_clock::now();
     if (_frameHook != nullptr) {
         dt = _frameHook->BeginFrame(dt);
     }
@@ -92,6 +99,16 @@ void Application::Frame(float dt) {
         _engine.Draw();
     }
     ++_framesRun;
+    if (_frameStats) {
+        if (SceneManager::loadCount() != _scenesLoaded) {
+            _scenesLoaded = SceneManager::loadCount();
+            FrameStats::MarkOpening();
+        }
+        // The loop does nothing but sleep between frames, so this is the time from present to present less
+        // the sleep.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        _frameStats->Add(seconds, _options.headless ? 0.0 : _render->presentSeconds(), dt);
+    }
     if (_frameHook != nullptr) {
         _frameHook->EndFrame();
     }
@@ -122,7 +139,7 @@ int Application::Run() {
     if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
         return 2;
     }
-    return 0;
+    return _exitStatus;
 }
 
 }  // namespace krovnik::platform

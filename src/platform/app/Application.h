@@ -17,6 +17,7 @@ class RenderSystem;
 class InputSystem;
 class PhysicsWorld;
 class AudioSystem;
+class FrameStats;
 
 // Sees every frame of the loop: the session recorder, or a replay that supplies the frames.
 class FrameHook {
@@ -40,6 +41,7 @@ struct AppOptions {
     std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/krovnik
     std::string scene;                   // first scene
     std::filesystem::path screenshot;    // write the last frame there as a PNG
+    bool frameStats = false;             // collect frame times (frameStats())
 };
 
 // The frame loop around the engine: fixed 1/60 s frames headless, real frame times in a window.
@@ -64,9 +66,11 @@ public:
     int Run();
     // One frame of `dt` real seconds.
     void Frame(float dt);
-    // Ends the loop after the current frame.
-    static void Quit();
+    // Ends the loop after the current frame; Run returns the highest status asked for.
+    static void Quit(int status = 0);
     std::int64_t framesRun() const { return _framesRun; }
+    // The frame times of this run; null unless AppOptions::frameStats.
+    const FrameStats* frameStats() const { return _frameStats.get(); }
     // One hook at a time; the caller keeps it alive while it is set.
     void SetFrameHook(FrameHook* hook) { _frameHook = hook; }
     FrameHook* frameHook() const { return _frameHook; }
@@ -99,9 +103,12 @@ private:
     Engine _engine;
     std::int64_t _framesRun = 0;
     bool _quitRequested = false;
+    int _exitStatus = 0;
     FrameHook* _frameHook = nullptr;
     CommandHandler _commandHandler;
     float _frameTime = 0.0f;  // of the last frame run
+    std::unique_ptr<FrameStats> _frameStats;
+    std::uint64_t _scenesLoaded = 0;  // as the last frame saw it
 };
 
 }  // namespace krovnik::platform

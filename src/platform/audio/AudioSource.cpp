@@ -11,6 +11,11 @@
 
 namespace krovnik::platform {
 
+template <>
+struct EnumNames<AudioGroup> {
+    static constexpr EnumName<AudioGroup> table[] = {{"Sound", AudioGroup::Sound}, {"Music", AudioGroup::Music}};
+};
+
 AudioSource::~AudioSource() {
     if (_isPlaying) {
         Stop();
@@ -21,6 +26,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
     f("Clip", &AudioSource::Clip);
     f("Loop", &AudioSource::Loop);
     f("Volume", &AudioSource::Volume);
+    f("Group", &AudioSource::Group);
     f("PlayOnAwake", &AudioSource::PlayOnAwake);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Behaviour.h"
 
 namespace krovnik::platform {
@@ -21,7 +22,8 @@ public:
 
     std::shared_ptr<AudioClip> Clip;
     bool Loop = false;
-    float Volume = 1.0f;      // 0 to 1, times the listener's volume
+    float Volume = 1.0f;  // 0 to 1, times the listener's group and global volumes
+    AudioGroup Group = AudioGroup::Sound;
     bool PlayOnAwake = true;  // play Clip whenever the source is enabled
 
     static void Describe(Fields<AudioSource>& f);

@@ -11,14 +11,10 @@
 
 namespace krovnik::platform {
 
-namespace {
-
-float AudibleVolume(const AudioSource& source) {
+float AudioSystem::AudibleVolume(const AudioSource& source) {
     float volume = std::isfinite(source.Volume) ? std::clamp(source.Volume, 0.0f, 1.0f) : 0.0f;
-    return volume * AudioListener::volume();
+    return volume * AudioListener::groupVolume(source.Group) * AudioListener::volume();
 }
-
-}  // namespace
 
 AudioSystem::AudioSystem(bool silent) {
     if (!silent) {

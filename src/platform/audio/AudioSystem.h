@@ -12,7 +12,7 @@ class AudioSource;
 
 // The sound device for the engine's sources. Silent in headless mode and whenever the device cannot be opened
 // (a warning says why); the timing of sources is the same either way. At the end of each frame it stops the
-// voices of sources that ended and passes on volume changes (source volume × listener volume).
+// voices of sources that ended and passes on volume changes.
 class AudioSystem final : public EngineSystem {
 public:
     explicit AudioSystem(bool silent);
@@ -23,6 +23,9 @@ public:
     // The system of the running application, or nullptr (sources then only keep time).
     static AudioSystem* current() { return s_current; }
     bool silent() const { return _backend->silent(); }
+
+    // What the source is heard at: its volume x its group's x the global one.
+    static float AudibleVolume(const AudioSource& source);
 
     // The sources playing now, in the order they started.
     const std::vector<AudioSource*>& playingSources();

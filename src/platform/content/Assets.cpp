@@ -1,5 +1,6 @@
 #include "platform/content/Assets.h"
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -10,7 +11,7 @@ namespace krovnik::platform {
 namespace {
 
 struct State {
-    std::filesystem::path root = KROVNIK_ASSET_DIR;
+    std::filesystem::path root = Assets::DefaultRoot();
     std::map<std::type_index, std::function<std::shared_ptr<void>(std::string_view)>> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, std::less<>> cache;
 };
@@ -21,6 +22,31 @@ State& S() {
 }
 
 }  // namespace
+
+std::filesystem::path Assets::DefaultRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto found = [&ec](const fs::path& dir) { return !dir.empty() && fs::is_directory(dir, ec); };
+    if (const char* named = std::getenv("KROVNIK_DATA_DIR"); named != nullptr && *named != '\0') {
+        return fs::weakly_canonical(named, ec);
+    }
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up <= 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            if (fs::path candidate = dir / "share" / "krovnik"; found(candidate)) {
+                return fs::canonical(candidate, ec);
+            }
+            if (dir == dir.root_path()) {
+                break;
+            }
+        }
+    }
+    if (fs::path candidate = fs::current_path(ec) / "share" / "krovnik"; found(candidate)) {
+        return fs::canonical(candidate, ec);
+    }
+    return {};
+}
 
 const std::filesystem::path& Assets::root() {
     return S().root;
@@ -123,7 +149,7 @@ void Assets::Reset() {
     State& s = S();
     s.cache.clear();
     s.loaders.clear();
-    s.root = KROVNIK_ASSET_DIR;
+    s.root = DefaultRoot();
 }
 
 }  // namespace krovnik::platform

@@ -18,8 +18,13 @@ public:
     template <class A>
     using Loader = std::function<std::shared_ptr<A>(std::string_view name)>;
 
-    // The asset folder: the build's KROVNIK_ASSET_DIR unless set. Setting it empties the cache.
+    // The asset folder: DefaultRoot() unless set. Setting it empties the cache.
     static const std::filesystem::path& root();
+    // Where this program's assets are: the folder KROVNIK_DATA_DIR names when it is set; else the first
+    // share/krovnik beside the executable or in one of the four folders above it (an installed game has
+    // bin/../share/krovnik, the build tree a link to the source tree's assets); else share/krovnik under the
+    // working folder (the browser build's preloaded files). Links are followed. Empty when none exists.
+    static std::filesystem::path DefaultRoot();
     static void SetRoot(std::filesystem::path root);
 
     // Throws ContentError unless `name` is a relative path that stays inside the root (no "..", not absolute).

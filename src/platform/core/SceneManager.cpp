@@ -18,6 +18,7 @@ struct State {
     std::map<std::string, SceneBuilder, std::less<>> registered;
     SceneBuilder fileBuilder;
     std::optional<std::string> pending;
+    std::uint64_t loads = 0;
 };
 
 State& S() {
@@ -45,6 +46,10 @@ Scene& SceneManager::persistentScene() {
 
 void SceneManager::LoadScene(std::string name) {
     S().pending = std::move(name);
+}
+
+std::uint64_t SceneManager::loadCount() {
+    return S().loads;
 }
 
 bool SceneManager::hasPendingLoad() {
@@ -85,6 +90,7 @@ bool SceneManager::Load(std::string_view name) {
     Unload(s.active);
     s.active = std::move(scene);
     s.active->_loaded = true;
+    ++s.loads;
     Lifecycle::Activate(s.active->roots());
     return true;
 }

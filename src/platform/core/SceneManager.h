@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
 
     // Moves a root object (with its subtree) to the persistent scene.
     static void DontDestroyOnLoad(GameObject* obj);
+
+    // Scenes loaded so far (the frame loop tells opening frames by it).
+    static std::uint64_t loadCount();
 
     // Engine internals.
     static bool hasPendingLoad();

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -227,7 +228,9 @@ void RenderSystem::Render() {
 void RenderSystem::Draw() {
     Render();
     if (_window != nullptr && _renderer != nullptr) {
+        auto start = std::chrono::steady_clock::now();
         SDL_RenderPresent(_renderer);
+        _presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 }
 

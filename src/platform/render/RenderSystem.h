@@ -48,6 +48,9 @@ public:
     // Draws the current state and writes it as a PNG. False (logged) on failure.
     bool SaveScreenshot(const std::filesystem::path& file);
 
+    // Seconds the last frame's present took (0 headless).
+    double presentSeconds() const { return _presentSeconds; }
+
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return _fullscreen; }
 
@@ -64,6 +67,7 @@ private:
     std::vector<Renderer*> _drawList;
     EventSink _sink;
     Overlay _overlay;
+    double _presentSeconds = 0.0;
     bool _fullscreen = false;
     bool _videoInit = false;
     int _sleepTimeoutApplied = -1000;  // not applied yet

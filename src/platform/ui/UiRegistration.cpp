@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 
@@ -176,6 +177,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
+    ComponentRegistry::Register<Slider>("Slider");
 }
 
 }  // namespace krovnik::platform

@@ -98,6 +98,30 @@ TEST(AudioListenerTest, VolumeIsClampedAndStartsAtOneWithEveryEngine) {
     EXPECT_EQ(AudioListener::volume(), 1.0f);
 }
 
+// The player's music and sound volumes sit under the global one, which adverts turn to 0.
+TEST(AudioListenerTest, ASourceIsHeardAtItsVolumeTimesItsGroupsTimesTheGlobalOne) {
+    {
+        TestWorld world;
+        auto* music = world.Create("Music")->AddComponent<AudioSource>();
+        music->Group = AudioGroup::Music;
+        music->Volume = 0.5f;
+        auto* sound = world.Create("Sound")->AddComponent<AudioSource>();
+        struct Case {
+            float musicGroup, soundGroup, global, heardMusic, heardSound;
+        };
+        for (const Case& c : {Case{1, 1, 1, 0.5f, 1}, Case{0.4f, 1, 1, 0.2f, 1}, Case{1, 0.25f, 1, 0.5f, 0.25f},
+                              Case{0.4f, 0.25f, 0, 0, 0}, Case{2, -1, 1, 0.5f, 0}}) {
+            AudioListener::SetGroupVolume(AudioGroup::Music, c.musicGroup);
+            AudioListener::SetGroupVolume(AudioGroup::Sound, c.soundGroup);
+            AudioListener::SetVolume(c.global);
+            EXPECT_FLOAT_EQ(AudioSystem::AudibleVolume(*music), c.heardMusic);
+            EXPECT_FLOAT_EQ(AudioSystem::AudibleVolume(*sound), c.heardSound);
+        }
+    }
+    TestWorld next;
+    EXPECT_EQ(AudioListener::groupVolume(AudioGroup::Music), 1.0f);
+}
+
 struct AudioFileTest : ::testing::Test {
     // One folder per process: CTest runs the cases side by side.
     std::filesystem::path dir =
