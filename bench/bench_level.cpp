@@ -160,7 +160,6 @@ void BM_LargestLevelFrame(benchmark::State& state) {
     auto app = MakeApp("krovnik-bench-level-frame");
     SceneManager::LoadSceneNow("Game");
     Frames(*app, 2);
-    GameController::Instance->Play(1);
     int largest = 0;
     int bodies = 0;
     // Level numbers have gaps between episodes: the level objects say which there are.

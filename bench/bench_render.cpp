@@ -24,7 +24,7 @@ void BuildScene() {
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->SetTag("MainCamera");
     camObj->transform().SetPosition({0, 0, -10});
-    camObj->AddComponent<Camera>()->orthographicSize = 5;
+    camObj->AddComponent<Camera>()->OrthographicSize = 5;
 
     const char* layers[] = {"Background", "Default", "Foreground"};
     auto brick = Sprite::Create(Texture::Solid(50, 50, {180, 120, 60, 255}));
@@ -34,9 +34,9 @@ void BuildScene() {
         go->transform().SetPosition({-8.0f + static_cast<float>(i % 30) * 0.55f, -4.0f + (i / 30) * 0.8f, 0});
         go->transform().SetEulerAngles({0, 0, static_cast<float>(i * 7 % 90)});
         auto* r = go->AddComponent<SpriteRenderer>();
-        r->sprite = i % 4 == 0 ? pig : brick;
-        r->sortingLayerName = layers[i % 3];
-        r->sortingOrder = i % 5;
+        r->Sprite = i % 4 == 0 ? pig : brick;
+        r->SortingLayerName = layers[i % 3];
+        r->SortingOrder = i % 5;
     }
     for (int l = 0; l < 5; ++l) {
         auto* line = GameObject::Create("L")->AddComponent<LineRenderer>();
@@ -45,18 +45,18 @@ void BuildScene() {
             line->SetPosition(p, {-6.0f + p * 0.8f, -2.0f + l * 0.7f + 0.02f * p * p, 0});
         }
         line->SetWidth(0.08f);
-        line->sortingLayerName = "Foreground";
+        line->SortingLayerName = "Foreground";
     }
     GameObject* canvasObj = GameObject::Create("Canvas");
     canvasObj->AddComponent<Canvas>();
     for (int t = 0; t < 20; ++t) {
         GameObject* go = GameObject::Create("T", &canvasObj->transform());
         auto* text = go->AddComponent<Text>();
-        text->text = "Caption ";
-        text->text += std::to_string(t);
-        text->fontSize = 40;
-        text->color = Color::yellow();
-        text->rectTransform()->sizeDelta = {400, 60};
+        text->Value = "Caption ";
+        text->Value += std::to_string(t);
+        text->FontSize = 40;
+        text->Color = Color::yellow();
+        text->rectTransform()->SizeDelta = {400, 60};
         text->rectTransform()->SetAnchoredPosition({-700.0f + (t % 4) * 450.0f, -450.0f + (t / 4) * 200.0f});
     }
 }

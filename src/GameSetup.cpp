@@ -45,7 +45,7 @@ protected:
         const std::vector<GameObject*>& levels = LevelManager::Instance->levels();
         if (std::none_of(levels.begin(), levels.end(),
                          [&](GameObject* l) { return l->name() == std::to_string(_level); })) {
-            Log::Error("There is no level " + std::to_string(_level));
+            Log::Error("There is no level " + std::to_string(_level) + " (its file is missing or was refused)");
             Application::Quit(2);
             Object::Destroy(&gameObject());
             return;

@@ -155,8 +155,8 @@ GameObject* ButtonCalling(std::string_view method, const MethodArg& argument = {
         if (found != nullptr || button == nullptr || !button->IsInteractable()) {
             return;
         }
-        for (const PersistentCall& call : button->onClick.persistentCalls) {
-            if (call.method == method && (argument.index() == 0 || call.argument == argument)) {
+        for (const PersistentCall& call : button->OnClick.persistentCalls) {
+            if (call.Method == method && (argument.index() == 0 || call.Argument == argument)) {
                 found = &o;
             }
         }

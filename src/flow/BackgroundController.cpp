@@ -1,16 +1,72 @@
 #include "flow/BackgroundController.h"
 
+#include <algorithm>
 #include "flow/GameController.h"
+
 #include "platform/core/GameObject.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace krovnik {
 
+namespace {
+
+// The pictures of one record's background objects, inactive ones included.
+std::vector<std::shared_ptr<platform::Texture>> PicturesOf(const Backgrounds& record) {
+    std::vector<std::shared_ptr<platform::Texture>> pictures;
+    std::vector<platform::SpriteRenderer*> renderers;
+    for (platform::GameObject* obj : record.Background) {
+        if (obj == nullptr) {
+            continue;
+        }
+        renderers.clear();
+        obj->GetComponentsInChildren(renderers, true);
+        for (platform::SpriteRenderer* r : renderers) {
+            if (r->Sprite && r->Sprite->texture) {
+                pictures.push_back(r->Sprite->texture);
+            }
+        }
+    }
+    return pictures;
+}
+
+}  // namespace
+
 void BackgroundController::Awake() {
     Instance = this;
+    // Three large layers an episode: only the episode in play keeps its pictures (PrepareEpisode).
+    for (const Backgrounds& record : Episodes) {
+        for (const auto& picture : PicturesOf(record)) {
+            picture->preparedWithScene = false;
+        }
+    }
+}
+
+void BackgroundController::PrepareEpisode(int episode) {
+    std::vector<std::shared_ptr<platform::Texture>> keep;
+    for (const Backgrounds& record : Episodes) {
+        if (record.Episode == episode) {
+            for (auto& picture : PicturesOf(record)) {
+                picture->Prepare();
+                keep.push_back(std::move(picture));
+            }
+        }
+    }
+    for (const Backgrounds& record : Episodes) {
+        if (record.Episode != episode) {
+            for (const auto& picture : PicturesOf(record)) {
+                if (std::find(keep.begin(), keep.end(), picture) == keep.end()) {
+                    picture->Release();
+                }
+            }
+        }
+    }
 }
 
 void BackgroundController::OpenLevel(int /*level*/) {
     const int episode = GameController::Instance ? GameController::Instance->CurrentEpisode() : 0;
+    PrepareEpisode(episode);
     for (const Backgrounds& record : Episodes) {
         for (platform::GameObject* obj : record.Background) {
             if (obj != nullptr) {

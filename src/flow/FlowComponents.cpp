@@ -23,9 +23,10 @@ namespace krovnik {
 
 using platform::ComponentRegistry;
 using platform::Fields;
+using platform::kSeconds;
 
 void Backgrounds::Describe(Fields<Backgrounds>& f) {
-    f("Episode", &Backgrounds::Episode);
+    f("Episode", &Backgrounds::Episode).Range(0, 99);
     f("Background", &Backgrounds::Background);
     f("Music", &Backgrounds::Music);
 }
@@ -54,11 +55,11 @@ void GameController::Describe(Fields<GameController>& f) {
 }
 
 void Level::Describe(Fields<Level>& f) {
-    f("Boyars", &Level::Boyars);
-    f("Ladas", &Level::Ladas);
-    f("Nukes", &Level::Nukes);
-    f("Soviets", &Level::Soviets);
-    f("Polands", &Level::Polands);
+    f("Boyars", &Level::Boyars).Range(0, Level::MaxCount);
+    f("Ladas", &Level::Ladas).Range(0, Level::MaxCount);
+    f("Nukes", &Level::Nukes).Range(0, Level::MaxCount);
+    f("Soviets", &Level::Soviets).Range(0, Level::MaxCount);
+    f("Polands", &Level::Polands).Range(0, Level::MaxCount);
 }
 
 void LevelButton::Describe(Fields<LevelButton>& f) {
@@ -73,13 +74,13 @@ void LevelManager::Describe(Fields<LevelManager>& f) {
 
 void Tutorial::Describe(Fields<Tutorial>& f) {
     f("Canvas", &Tutorial::Canvas);
-    f("Delay", &Tutorial::Delay);
-    f("Duration", &Tutorial::Duration);
+    f("Delay", &Tutorial::Delay).Range(kSeconds);
+    f("Duration", &Tutorial::Duration).Range(kSeconds);
 }
 
 void UnlockLevels::Describe(Fields<UnlockLevels>& f) {
-    f("LevelCount", &UnlockLevels::LevelCount);
-    f("Level", &UnlockLevels::Level);
+    f("LevelCount", &UnlockLevels::LevelCount).Range(0, 9999);
+    f("Level", &UnlockLevels::Level).Range(0, 9999);
 }
 
 void RegisterFlowComponents() {

@@ -73,7 +73,7 @@ void GDPR::Start() {
         Log::Error("GDPR: mainText is not assigned");
         return;
     }
-    mainText->text = "Krovnik" + mainString;
+    mainText->Value = "Krovnik" + mainString;
 }
 
 void GDPR::onYesClick() {

@@ -81,6 +81,9 @@ void GameController::Play(int episode) {
         Show(Maps[static_cast<std::size_t>(_currentEpisode - 1)], false);
     }
     _currentEpisode = episode;
+    if (BackgroundController::Instance) {
+        BackgroundController::Instance->PrepareEpisode(episode);
+    }
     ActivateLevels(true);
     Show(StartView, false);
 }

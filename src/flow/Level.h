@@ -13,6 +13,9 @@ namespace krovnik {
 class Level : public platform::Behaviour {
 public:
     static void Describe(platform::Fields<Level>& f);
+    // Most birds of one kind a level gives.
+    static constexpr int MaxCount = 99;
+
     int Boyars = 0;
     int Ladas = 0;
     int Nukes = 0;

@@ -19,7 +19,7 @@ void LevelButton::OnEnable() {
     if (_btn == nullptr || !LevelManager::Instance) {
         return;
     }
-    _btn->interactable = !LevelManager::Instance->IsLevelLocked(_level);
+    _btn->Interactable = !LevelManager::Instance->IsLevelLocked(_level);
 }
 
 void LevelButton::SelectLevel() {

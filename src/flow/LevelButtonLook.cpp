@@ -28,24 +28,24 @@ void LevelButtonLook::OnEnable() {
     }
     int level = ParseLevelName(name());
     std::shared_ptr<Sprite> look = OpenSprite;
-    const bool won = button->interactable && level > 0 && LevelManager::LoadLevel(level) != 0;
-    if (!button->interactable) {
+    const bool won = button->Interactable && level > 0 && LevelManager::LoadLevel(level) != 0;
+    if (!button->Interactable) {
         look = LockedSprite;
     } else if (won) {
         look = WonSprite;
     }
     if (BestScoreLabel != nullptr) {
         const int best = won ? LevelManager::LoadBestScore(level) : 0;
-        BestScoreLabel->text = best > 0 ? ScoreKeeper::Format(best) : "";
+        BestScoreLabel->Value = best > 0 ? ScoreKeeper::Format(best) : "";
         BestScoreLabel->SetEnabled(best > 0);
     }
     if (look) {
-        image->sprite = look;
+        image->Sprite = look;
     }
     // The locked picture carries its padlock where the number would stand.
     if (auto* label = gameObject().GetComponentInChildren<Text>(true);
         label != nullptr && label != GetComponent<Text>() && label != BestScoreLabel) {
-        label->SetEnabled(button->interactable);
+        label->SetEnabled(button->Interactable);
     }
 }
 

@@ -77,7 +77,7 @@ GameObject& LevelManager::GetCurrentLevel() {
             return *level;
         }
     }
-    throw std::runtime_error("no level object is named " + name);
+    throw std::runtime_error("there is no level " + name + " (no level file of that number was loaded)");
 }
 
 int LevelManager::LevelBefore(int number) const {
@@ -105,7 +105,7 @@ void LevelManager::SelectLevel(int level, const std::string& levelName) {
     _currentLevel = level;
     ShowPanel(ConfirmationView, true);
     if (ConfirmationText != nullptr) {
-        ConfirmationText->text = "PLAY LEVEL " + levelName;
+        ConfirmationText->Value = "PLAY LEVEL " + levelName;
     }
 }
 
@@ -124,9 +124,10 @@ void LevelManager::PlayLevel() {
 }
 
 void LevelManager::RetryLevel() {
-    // The turn loop starts while the level is still inactive: it only reads the roster.
-    GameController::Instance->OpenLevel();
+    // Found first, so that a level that is not there opens nothing. The turn loop starts while the level is
+    // still inactive: it only reads the roster.
     GameObject& level = GetCurrentLevel();
+    GameController::Instance->OpenLevel();
     level.SetActive(true);
     _openLevel = &level;
     // Collected first, then activated: bodies destroyed last time and designer-hidden objects all come back,

@@ -32,7 +32,8 @@ public:
     int CurrentLevel() const { return _currentLevel; }
     void SetCurrentLevel(int level) { _currentLevel = level; }
 
-    // Throws std::runtime_error when no level object is named like CurrentLevel.
+    // Throws std::runtime_error when no level object is named like CurrentLevel (its file is missing or was
+    // refused when it loaded).
     platform::GameObject& GetCurrentLevel();
     static int EpisodeOf(int level) { return (level - 1) / EpisodeLevels + 1; }
     int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flow/LevelButton.h"
+#include "flow/LevelManager.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +19,7 @@ using namespace platform;
 void LevelMap::Describe(Fields<LevelMap>& f) {
     f("Levels", &LevelMap::Levels);
     f("ButtonPrefab", &LevelMap::ButtonPrefab);
-    f("Columns", &LevelMap::Columns);
+    f("Columns", &LevelMap::Columns).Range(1, LevelManager::EpisodeLevels);
     f("Origin", &LevelMap::Origin);
     f("Spacing", &LevelMap::Spacing);
 }
@@ -39,7 +40,7 @@ void LevelMap::Awake() {
             b->LevelName = number;
         }
         if (auto* label = button->GetComponentInChildren<Text>(true)) {
-            label->text = number;
+            label->Value = number;
         }
         const int row = i / Columns;
         const int inRow = std::min(Columns, count - row * Columns);

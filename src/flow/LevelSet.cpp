@@ -1,16 +1,24 @@
 #include "flow/LevelSet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "flow/Level.h"
+#include "gameplay/WorldBounds.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace krovnik {
 
@@ -18,6 +26,90 @@ using namespace platform;
 
 void LevelSet::Describe(Fields<LevelSet>& f) {
     f("Folder", &LevelSet::Folder);
+    f("World", &LevelSet::World);
+}
+
+namespace {
+
+std::string PathOf(const Transform& t, const Transform& root) {
+    return &t == &root ? "/" : (t.parent() == &root ? "" : PathOf(*t.parent(), root)) + "/" + t.gameObject().name();
+}
+
+std::string Point(Vector3 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g, %g)", p.x, p.y);
+    return buf;
+}
+
+// Whether the world point `p` lies inside the body's circle or box.
+bool Inside(Vector3 p, const GameObject& body) {
+    Vector3 local = body.transform().InverseTransformPoint(p);
+    std::vector<Collider2D*> colliders;
+    body.GetComponents(colliders);
+    for (const Collider2D* c : colliders) {
+        Vector2 d{local.x - c->Offset.x, local.y - c->Offset.y};
+        if (const auto* circle = dynamic_cast<const CircleCollider2D*>(c)) {
+            if (d.x * d.x + d.y * d.y < circle->Radius * circle->Radius) {
+                return true;
+            }
+        } else if (const auto* box = dynamic_cast<const BoxCollider2D*>(c)) {
+            if (std::fabs(d.x) < box->Size.x * 0.5f && std::fabs(d.y) < box->Size.y * 0.5f) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void LevelSet::CheckLevel(const GameObject& level, const std::string& file, const std::string& number,
+                          const WorldBounds* world) {
+    auto fail = [&file](const std::string& path, const std::string& component, const std::string& field,
+                        std::string problem) {
+        throw ContentError({file, path, component, field}, std::move(problem));
+    };
+    if (level.name() != number) {
+        fail("/", "", "name",
+             "the level of file " + number + ".json must be named \"" + number + "\", not \"" + level.name() + "\"");
+    }
+    const Level* roster = level.GetComponent<Level>();
+    if (roster == nullptr) {
+        fail("/", "", "components", "a level needs a Level component on its root");
+    }
+    if (roster->Boyars + roster->Ladas + roster->Nukes + roster->Soviets + roster->Polands == 0) {
+        fail("/", "Level", "", "the level gives no bird");
+    }
+    std::vector<Transform*> all;
+    level.GetComponentsInChildren<Transform>(all, true);
+    std::vector<const GameObject*> bodies;
+    int count = 0;
+    for (const Transform* t : all) {
+        const GameObject& obj = t->gameObject();
+        bool rigid = obj.GetComponent<Rigidbody2D>() != nullptr;
+        if (!rigid && obj.GetComponent<Collider2D>() == nullptr) {
+            continue;
+        }
+        if (++count > MaxBodies) {
+            fail("/", "", "", "more than " + std::to_string(MaxBodies) + " bodies");
+        }
+        if (world != nullptr && !world->Contains(t->position())) {
+            fail(PathOf(*t, level.transform()), "", "transform.position",
+                 "the body at " + Point(t->position()) + " lies outside the world, from " +
+                     Point({world->Min.x, world->Min.y, 0}) + " to " + Point({world->Max.x, world->Max.y, 0}));
+        }
+        if (!rigid) {
+            continue;
+        }
+        for (const GameObject* other : bodies) {
+            if (Inside(t->position(), *other) || Inside(other->transform().position(), obj)) {
+                fail(PathOf(*t, level.transform()), "", "transform.position",
+                     "the body lies on " + PathOf(other->transform(), level.transform()) + " (at " +
+                         Point(t->position()) + ")");
+            }
+        }
+        bodies.push_back(&obj);
+    }
 }
 
 void LevelSet::Awake() {
@@ -46,11 +138,18 @@ void LevelSet::Awake() {
     std::sort(files.begin(), files.end());
     for (const auto& [number, stem] : files) {
         // A broken level file costs that level, not the episode.
+        GameObject* level = nullptr;
         try {
-            if (auto prefab = Assets::Load<Prefab>(Folder + "/" + stem)) {
-                prefab->Instantiate(&transform());
+            const std::string name = Folder + "/" + stem;
+            if (auto prefab = Assets::Load<Prefab>(name)) {
+                // Inactive until it is played, whatever the file says.
+                level = prefab->Build(gameObject().scene(), &transform());
+                CheckLevel(*level, Assets::DisplayPath(Assets::PathOf(name, ".json")), stem, World);
             }
         } catch (const std::exception& e) {
+            if (level != nullptr) {
+                Object::DestroyImmediate(level);
+            }
             Log::Error(e.what());
         }
     }

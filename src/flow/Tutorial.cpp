@@ -52,7 +52,7 @@ void Tutorial::CheckTutorial(BirdType type) {
     if (!HasPowerUp(type)) {
         return;
     }
-    const std::string key = std::string("Tutorial_") + BirdTypeName(type);
+    const std::string key = "Tutorial_" + std::string(platform::EnumToName(type));
     if (PlayerPrefs::GetInt(key, 0) == 1) {
         return;
     }

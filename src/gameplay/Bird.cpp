@@ -54,7 +54,7 @@ void Bird::OnDisable() {
 
 void Bird::Start() {
     if (_trailRenderer != nullptr) {
-        _trailRenderer->sortingLayerName = "Foreground";
+        _trailRenderer->SortingLayerName = "Foreground";
     }
     if (Type != BirdType::ClusterReplica) {
         if (_trailRenderer != nullptr) {

@@ -93,7 +93,7 @@ void CameraController::TouchZoom() {
     if (d > 0.0f && GetConstraint() > MaxZoom) {
         return;
     }
-    camera().orthographicSize += d * 0.01f;
+    camera().OrthographicSize += d * 0.01f;
     LimitSize();
 }
 
@@ -110,13 +110,13 @@ void CameraController::MousePan() {
 void CameraController::MouseZoom() {
     float axis = Input::GetAxis("Mouse ScrollWheel");
     if (axis > 0.0f) {
-        camera().orthographicSize -= 0.2f;
+        camera().OrthographicSize -= 0.2f;
         LimitSize();
     } else if (Input::GetAxis("Mouse ScrollWheel") < 0.0f) {
         if (GetConstraint() > MaxZoom) {
             return;
         }
-        camera().orthographicSize += 0.2f;
+        camera().OrthographicSize += 0.2f;
         LimitSize();
     } else {
         LimitSize();
@@ -131,13 +131,13 @@ void CameraController::Pan(Vector3 position) {
 
 void CameraController::LimitSize() {
     Camera& cam = camera();
-    cam.orthographicSize = std::max(cam.orthographicSize, MinZoom);
-    cam.orthographicSize = std::min(cam.orthographicSize, MaxZoom);
+    cam.OrthographicSize = std::max(cam.OrthographicSize, MinZoom);
+    cam.OrthographicSize = std::min(cam.OrthographicSize, MaxZoom);
 }
 
 float CameraController::GetConstraint() {
     Camera& cam = camera();
-    float half = cam.orthographicSize * cam.aspect();
+    float half = cam.OrthographicSize * cam.aspect();
     return ClampLowFirst(transform().position().x, TopLeftBounds->position().x + half,
                          BottomRightBounds->position().x - half);
 }
@@ -158,7 +158,7 @@ void CameraController::ScaleSprites() {
     }
     Camera& cam = camera();
     Animations->transform().SetLocalScale(
-        {cam.orthographicSize * cam.aspect() / 12.0f, cam.orthographicSize / 6.75f, 0.0f});
+        {cam.OrthographicSize * cam.aspect() / 12.0f, cam.OrthographicSize / 6.75f, 0.0f});
 }
 
 }  // namespace krovnik

@@ -66,7 +66,8 @@ void GameManager::EndGame() {
 Level& GameManager::GetCurrentLevel() {
     Level* level = LevelManager::Instance->GetCurrentLevel().GetComponent<Level>();
     if (level == nullptr) {
-        throw std::runtime_error("the current level object has no Level component");
+        throw std::runtime_error("level " + std::to_string(LevelManager::Instance->CurrentLevel()) +
+                                 " has no Level component");
     }
     return *level;
 }

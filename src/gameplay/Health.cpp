@@ -27,7 +27,7 @@ void Health::Awake() {
     _rigidbody2D = GetComponent<Rigidbody2D>();
     _collider2D = GetComponent<Collider2D>();
     if (_spriteRenderer != nullptr) {
-        _sprite = _spriteRenderer->sprite;
+        _sprite = _spriteRenderer->Sprite;
     }
 }
 
@@ -36,7 +36,7 @@ void Health::OnEnable() {
     transform().SetRotation(_rot);
     StartHealth = _health;
     if (_spriteRenderer != nullptr) {
-        _spriteRenderer->sprite = _sprite;
+        _spriteRenderer->Sprite = _sprite;
     }
     if (!Gravity) {
         if (_rigidbody2D != nullptr) {
@@ -57,7 +57,7 @@ void Health::OnCollisionEnter2D(const Collision2D& collision) {
     // The damaged look and the blast come with the first contact after the health fell to the threshold.
     if (StartHealth <= ChangeHealth) {
         if (DamagedSprite && _spriteRenderer != nullptr && MlgMasterRace::IsReal()) {
-            _spriteRenderer->sprite = DamagedSprite;
+            _spriteRenderer->Sprite = DamagedSprite;
         }
         if (Explode) {
             Vector3 p = transform().position();

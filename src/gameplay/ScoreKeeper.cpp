@@ -51,7 +51,7 @@ int ScoreKeeper::FinishLevel(int level, int unusedBirds) {
     const int best = LevelManager::LoadBestScore(level);
     const bool newBest = LevelManager::SaveBestScore(level, total);
     if (WinBestText != nullptr) {
-        WinBestText->text = newBest ? "NEW BEST!" : "BEST " + Format(best);
+        WinBestText->Value = newBest ? "NEW BEST!" : "BEST " + Format(best);
     }
     _countFrom = _points;
     _countTo = total;
@@ -75,13 +75,13 @@ void ScoreKeeper::Update() {
 
 void ScoreKeeper::ShowRunningScore() {
     if (ScoreText != nullptr) {
-        ScoreText->text = Format(_points);
+        ScoreText->Value = Format(_points);
     }
 }
 
 void ScoreKeeper::ShowCountUp(int shown) {
     if (WinScoreText != nullptr) {
-        WinScoreText->text = "SCORE " + Format(shown);
+        WinScoreText->Value = "SCORE " + Format(shown);
     }
 }
 

@@ -31,8 +31,8 @@ void ShotPath::Awake() {
     for (int i = 0; i < count; ++i) {
         GameObject* dot = GameObject::Create("Dot", &transform());
         auto* renderer = dot->AddComponent<SpriteRenderer>();
-        renderer->sprite = DotSprite;
-        renderer->color = DotColor;
+        renderer->Sprite = DotSprite;
+        renderer->Color = DotColor;
         dot->transform().SetLocalScale({DotScale, DotScale, 1.0f});
         dot->SetActive(false);
         _dots.push_back(dot);

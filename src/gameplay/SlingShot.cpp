@@ -29,7 +29,7 @@ void SlingShot::Awake() {
 void SlingShot::Start() {
     for (LineRenderer* l : {SlingshotLineRenderer1, SlingshotLineRenderer2, TrajectoryLineRenderer}) {
         if (l != nullptr) {
-            l->sortingLayerName = "Foreground";
+            l->SortingLayerName = "Foreground";
         }
     }
     SlingshotState = krovnik::SlingshotState::Idle;

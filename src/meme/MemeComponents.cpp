@@ -14,14 +14,15 @@ namespace krovnik {
 
 using platform::ComponentRegistry;
 using platform::Fields;
+using platform::kSeconds;
 
 void MlgAnim::Describe(Fields<MlgAnim>& f) {
-    f("EffectTime", &MlgAnim::EffectTime);
+    f("EffectTime", &MlgAnim::EffectTime).Range(kSeconds);
     f("UseAnimationTime", &MlgAnim::UseAnimationTime);
 }
 
 void MlgEffect::Describe(Fields<MlgEffect>& f) {
-    f("EffectTime", &MlgEffect::EffectTime);
+    f("EffectTime", &MlgEffect::EffectTime).Range(kSeconds);
 }
 
 void MlgManager::Describe(Fields<MlgManager>& f) {
@@ -51,8 +52,8 @@ void MlgText::Describe(Fields<MlgText>& f) {
     f("FontColor", &MlgText::FontColor);
     f("FontMaterial", &MlgText::FontMaterial);
     f("ParentCanvas", &MlgText::ParentCanvas);
-    f("TextTime", &MlgText::TextTime);
-    f("MaxRotation", &MlgText::MaxRotation);
+    f("TextTime", &MlgText::TextTime).Range(kSeconds);
+    f("MaxRotation", &MlgText::MaxRotation).Range(0, 360);
     f("X", &MlgText::X);
     f("Y", &MlgText::Y);
 }

@@ -23,10 +23,10 @@ void MlgMasterRace::OnEnable() {
         return;
     }
     if (_objectSprite != nullptr) {
-        _objectSprite->sprite = IsReal() ? Content.Real : Content.Fake;
+        _objectSprite->Sprite = IsReal() ? Content.Real : Content.Fake;
     }
     if (_objectImage != nullptr) {
-        _objectImage->sprite = IsReal() ? Content.Real : Content.Fake;
+        _objectImage->Sprite = IsReal() ? Content.Real : Content.Fake;
     }
 }
 

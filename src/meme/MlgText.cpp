@@ -49,7 +49,7 @@ void MlgText::Awake() {
 
 void MlgText::Update() {
     if (FontMaterial) {
-        FontMaterial->color = FontColor;
+        FontMaterial->Color = FontColor;
     }
 }
 
@@ -91,7 +91,7 @@ void MlgText::ShowMlgText(const std::string& sampleText) {
     const float y = Random::Range(-Y, Y);
     t.SetLocalPosition({x, y, 0});
     if (auto* text = obj->GetComponent<Text>()) {
-        text->text = sampleText;
+        text->Value = sampleText;
     }
     StartRoutine(RemoveText(obj));
 }

@@ -11,7 +11,7 @@ namespace krovnik::platform {
 template <class T>
 class Fields;
 class GameObject;
-class Material;
+struct Material;
 class Transform;
 }  // namespace krovnik::platform
 

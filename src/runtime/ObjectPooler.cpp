@@ -20,7 +20,7 @@ using platform::Vector3;
 
 void Pool::Describe(Fields<Pool>& f) {
     f("Template", &Pool::Template);
-    f("Buffer", &Pool::Buffer);
+    f("Buffer", &Pool::Buffer).Range(0, 1000);
 }
 
 void ObjectPooler::Describe(Fields<ObjectPooler>& f) {

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/EnumNames.h"
+#include "platform/core/JsonText.h"
+
 namespace krovnik {
 
 using namespace platform;
@@ -23,21 +26,11 @@ struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const char* PhaseName(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Stationary:
-            return "stationary";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Canceled:
-            return "canceled";
-    }
-    return "canceled";
-}
+// A finger's phase as a recording spells it. Stationary never reaches the event queue, so it has no name.
+constexpr EnumName<TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                            {"moved", TouchPhase::Moved},
+                                            {"ended", TouchPhase::Ended},
+                                            {"canceled", TouchPhase::Canceled}};
 
 float Number(const Json& v, const std::string& what) {
     if (!v.is_number()) {
@@ -112,17 +105,11 @@ InputEvent ParseEvent(const Json& v, std::size_t index) {
         e.id = Integer(v[1], where + ": the finger", std::numeric_limits<std::int64_t>::min(),
                        std::numeric_limits<std::int64_t>::max());
         const std::string phase = v[2].is_string() ? v[2].get<std::string>() : std::string();
-        if (phase == "began") {
-            e.phase = TouchPhase::Began;
-        } else if (phase == "moved") {
-            e.phase = TouchPhase::Moved;
-        } else if (phase == "ended") {
-            e.phase = TouchPhase::Ended;
-        } else if (phase == "canceled") {
-            e.phase = TouchPhase::Canceled;
-        } else {
+        auto known = ValueIn<TouchPhase>(kPhases, phase);
+        if (!known) {
             throw Bad(where + ": the phase must be \"began\", \"moved\", \"ended\" or \"canceled\"");
         }
+        e.phase = *known;
         e.position = {Number(v[3], where + ": x"), Number(v[4], where + ": y")};
     } else if (kind == "release-all") {
         arity(1);
@@ -144,15 +131,24 @@ Json EventJson(const InputEvent& e) {
         case InputEvent::Kind::Scroll:
             return Json::array({"scroll", e.amount});
         case InputEvent::Kind::Finger:
-            return Json::array({"touch", e.id, PhaseName(e.phase), e.position.x, e.position.y});
+            return Json::array(
+                {"touch", e.id, NameIn<TouchPhase>(kPhases, e.phase, "canceled"), e.position.x, e.position.y});
         case InputEvent::Kind::ReleaseAll:
             return Json::array({"release-all"});
     }
     return Json::array({"release-all"});
 }
 
+// A line's JSON, or a discarded value; a line nested too deep is never parsed.
+Json ParseJson(std::string_view line) {
+    if (JsonTooDeepAt(line, false) != std::string_view::npos) {
+        throw Bad("nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+    }
+    return Json::parse(line.begin(), line.end(), nullptr, false);
+}
+
 Json ParseLine(std::string_view line) {
-    Json v = Json::parse(line.begin(), line.end(), nullptr, false);
+    Json v = ParseJson(line);
     if (v.is_discarded()) {
         throw Bad("not JSON");
     }
@@ -234,7 +230,7 @@ RecordedFrame ParseFrame(const Json& v, std::int64_t expected) {
     CheckKeys(v, {"f", "dt", "in", "cmd", "keys", "screen"});
     if (!v.contains("f") || !v["f"].is_number_integer() || v["f"].get<std::int64_t>() != expected) {
         throw Bad("frame " + std::to_string(expected) + " expected, found " +
-                  (v.contains("f") ? v["f"].dump() : std::string("no \"f\"")));
+                  (v.contains("f") ? JsonPreview(v["f"]) : std::string("no \"f\"")));
     }
     RecordedFrame f;
     if (!v.contains("dt")) {
@@ -300,13 +296,13 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, const
         }
         try {
             if (lineNo == 1) {
-                Json v = Json::parse(line.begin(), line.end(), nullptr, false);
+                Json v = ParseJson(line);
                 if (v.is_discarded() || !v.is_object() || !v.contains("format") || v["format"] != kFormat) {
                     error = name + ": not a recording (its first line is no \"" + std::string(kFormat) + "\" header)";
                     return std::nullopt;
                 }
                 if (!v.contains("version") || v["version"] != kVersion) {
-                    std::string found = v.contains("version") ? v["version"].dump() : std::string("none");
+                    std::string found = v.contains("version") ? JsonPreview(v["version"]) : std::string("none");
                     error = name + ": a recording of format version " + found + "; this game reads version " +
                             std::to_string(kVersion);
                     return std::nullopt;

@@ -17,7 +17,8 @@ namespace krovnik {
 
 using namespace platform;
 
-InputReplayer::InputReplayer(InputRecording recording) : _recording(std::move(recording)) {}
+InputReplayer::InputReplayer(InputRecording recording, std::string source)
+    : _recording(std::move(recording)), _source(std::move(source)) {}
 
 InputReplayer::~InputReplayer() {
     if (_app != nullptr && Application::current() == _app) {
@@ -69,22 +70,30 @@ bool InputReplayer::Attach(Application& app, std::string& error) {
     });
     app.render().SetEventSink([](const SDL_Event&) {});
     for (const std::string& command : _recording.header.start) {
-        Run(command);
+        Run(command, 1);
     }
     return true;
 }
 
-void InputReplayer::Run(const std::string& command) {
-    const auto& handler = _app->commandHandler();
-    if (!handler) {
-        Log::Error("Replay: no command handler for '" + command + "'");
+void InputReplayer::Run(const std::string& command, std::size_t line) {
+    if (_failed) {
         return;
     }
-    try {
-        handler(command);
-    } catch (const std::exception& e) {
-        Log::Error("Replay: command '" + command + "' failed: " + e.what());
+    const auto& handler = _app->commandHandler();
+    std::string problem = "there is no command handler";
+    if (handler) {
+        try {
+            handler(command);
+            return;
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
     }
+    // What follows was recorded after a command that worked: replaying on would show another session.
+    Log::Error(_source + ": line " + std::to_string(line) + ": command '" + command + "' failed: " + problem +
+               "; the replay stops");
+    _failed = true;
+    Application::Quit(2);
 }
 
 float InputReplayer::BeginFrame(float dt) {
@@ -93,7 +102,7 @@ float InputReplayer::BeginFrame(float dt) {
     }
     const RecordedFrame& f = _recording.frames[_next];
     for (const std::string& command : f.commands) {
-        Run(command);
+        Run(command, _next + 2);  // the header is line 1, frame 0 line 2
     }
     if (!_app->render().headless()) {
         for (const std::string& key : f.keys) {

@@ -56,7 +56,7 @@ int SessionFiles::Prepare(AppOptions& options, bool startsLevel) {
     }
     options.seed = recording->header.seed;
     options.scene = recording->header.scene;
-    _replayer = std::make_unique<InputReplayer>(std::move(*recording));
+    _replayer = std::make_unique<InputReplayer>(std::move(*recording), _replay);
     return 0;
 }
 

@@ -23,34 +23,6 @@ using namespace platform;
 
 namespace {
 
-const char* StateName(GameState s) {
-    switch (s) {
-        case GameState::Start:
-            return "Start";
-        case GameState::BirdMovingToSlingshot:
-            return "BirdMovingToSlingshot";
-        case GameState::Playing:
-            return "Playing";
-        case GameState::Won:
-            return "Won";
-        case GameState::Lost:
-            return "Lost";
-    }
-    return "?";
-}
-
-const char* SlingName(SlingshotState s) {
-    switch (s) {
-        case SlingshotState::Idle:
-            return "Idle";
-        case SlingshotState::UserPulling:
-            return "UserPulling";
-        case SlingshotState::BirdFlying:
-            return "BirdFlying";
-    }
-    return "?";
-}
-
 // Shortest text that reads back as the same number.
 template <class F>
 void AppendNumber(std::string& out, F value) {
@@ -148,9 +120,9 @@ std::string SessionTrace::Line() {
     std::string out = "{\"frame\":" + std::to_string(Time::frameCount()) + ",\"time\":";
     AppendNumber(out, Time::time());
     out += ",\"game\":\"";
-    out += StateName(GameManager::CurrentGameState);
+    out += EnumToName(GameManager::CurrentGameState);
     out += "\",\"sling\":";
-    out += SlingShot::Instance ? std::string("\"") + SlingName(SlingShot::Instance->SlingshotState) + "\"" : "null";
+    out += SlingShot::Instance ? "\"" + std::string(EnumToName(SlingShot::Instance->SlingshotState)) + "\"" : "null";
     GameManager* gm = GameController::Instance ? GameController::Instance->GetComponent<GameManager>() : nullptr;
     out += ",\"bird\":" + (gm != nullptr ? std::to_string(gm->currentBirdIndex()) : std::string("null"));
     out += ",\"timeScale\":";

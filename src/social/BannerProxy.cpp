@@ -157,11 +157,11 @@ Routine BannerProxy::SetBanner() {
         co_return;
     }
     if (Icon != nullptr) {
-        Icon->texture = request.TextureContent();
+        Icon->Texture = request.TextureContent();
     }
     if (Name != nullptr) {
         // The service may send a name of any length; the banner shows a line's worth, fitted to its frame.
-        Name->text = ToUpper(FirstCharacters(_banner.Name, MaxShownName));
+        Name->Value = ToUpper(FirstCharacters(_banner.Name, MaxShownName));
     }
     ShowBanner(true);
     _isCached = true;

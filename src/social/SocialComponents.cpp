@@ -15,7 +15,7 @@ using platform::Fields;
 
 void BannerProxy::Describe(Fields<BannerProxy>& f) {
     f("Id", &BannerProxy::Id);
-    f("Interval", &BannerProxy::Interval);
+    f("Interval", &BannerProxy::Interval).Range(1, 86400);
     f("Banner", &BannerProxy::Banner);
     f("Icon", &BannerProxy::Icon);
     f("Name", &BannerProxy::Name);

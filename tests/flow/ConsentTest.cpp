@@ -89,7 +89,7 @@ TEST_F(ConsentTest, FirstStartAsksOnceAndStoresTheAnswer) {
         PlayerPrefs::Close();
         std::filesystem::remove_all(data.path);
         ASSERT_EQ(Launch(), "GDPR");
-        EXPECT_EQ(GameObject::Find("/Canvas/MainPanel/MainText")->GetComponent<Text>()->text, kConsentText);
+        EXPECT_EQ(GameObject::Find("/Canvas/MainPanel/MainText")->GetComponent<Text>()->Value, kConsentText);
         EXPECT_TRUE(Shown("/Canvas/MainPanel"));
         EXPECT_FALSE(Shown("/Canvas/YesPanel"));
         EXPECT_FALSE(Shown("/Canvas/NoPanel"));

@@ -90,7 +90,7 @@ TEST_F(GameControllerTest, OpeningALevelStartsTheTurnLoopOverTheWholeLevel) {
     EXPECT_TRUE(AllActive(rig.levelObjects[1]));  // the designer-hidden object too
     EXPECT_FALSE(rig.levelObjects[0]->activeSelf());
     EXPECT_EQ(CaptionsShown(rig), 1);
-    EXPECT_EQ(rig.confirmationText->text, "PLAY LEVEL 2");
+    EXPECT_EQ(rig.confirmationText->Value, "PLAY LEVEL 2");
 }
 
 TEST_F(GameControllerTest, AFinishedLevelShowsItsResultAndOnlyAWinIsStoredAndReported) {
@@ -145,15 +145,15 @@ TEST_F(GameControllerTest, RetryBringsBackEveryDestroyedBodyAndClearsTheResult) 
 
 TEST_F(GameControllerTest, NextLevelAfterAWinReturnsToTheMapWithTheNextLevelOpen) {
     Open(4);
-    ASSERT_FALSE(rig.ButtonOf(5)->interactable);  // computed when the map was first shown
+    ASSERT_FALSE(rig.ButtonOf(5)->Interactable);  // computed when the map was first shown
     rig.controller->Win();
     rig.controller->NextLevel();
     EXPECT_TRUE(rig.maps[0]->activeSelf());
     EXPECT_TRUE(rig.mapReturn->activeSelf());
     EXPECT_FALSE(rig.gameOver->activeSelf());
     EXPECT_FALSE(rig.win->activeSelf());
-    EXPECT_TRUE(rig.ButtonOf(5)->interactable);
-    EXPECT_FALSE(rig.ButtonOf(6)->interactable);
+    EXPECT_TRUE(rig.ButtonOf(5)->Interactable);
+    EXPECT_FALSE(rig.ButtonOf(6)->Interactable);
     EXPECT_FALSE(rig.levelObjects[4]->activeSelf());
     EXPECT_FALSE(rig.turnLoop->enabled());
 }
@@ -192,13 +192,13 @@ TEST_F(GameControllerTest, LeavingALevelGoesToTheMapAndStoresNothing) {
     EXPECT_FALSE(rig.pauseView->activeSelf());
 }
 
-TEST_F(GameControllerTest, PlayingALevelWithoutALevelObjectFailsAfterTheViewsChanged) {
+TEST_F(GameControllerTest, PlayingALevelWithoutALevelObjectFailsBeforeAnythingOpens) {
     rig.controller->Play(1);
     rig.levels->SelectLevel(99, "99");
     EXPECT_THROW(rig.levels->PlayLevel(), std::runtime_error);
-    // Abandoned where the turn loop asked for the level.
-    EXPECT_TRUE(rig.gameView->activeSelf());
-    EXPECT_TRUE(rig.turnLoop->enabled());
+    // No game view and no turn loop without birds, which would lose a level that is not there.
+    EXPECT_FALSE(rig.gameView->activeSelf());
+    EXPECT_FALSE(rig.turnLoop->enabled());
     EXPECT_EQ(CaptionsShown(rig), 0);
 }
 

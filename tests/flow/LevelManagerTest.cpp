@@ -79,7 +79,7 @@ struct LevelLocksTest : ::testing::Test {
     std::set<int> Interactable() const {
         std::set<int> out;
         for (Transform* t : map->transform().children()) {
-            if (t->gameObject().GetComponent<Button>()->interactable) {
+            if (t->gameObject().GetComponent<Button>()->Interactable) {
                 out.insert(std::stoi(t->gameObject().name()));
             }
         }
@@ -125,7 +125,7 @@ TEST_F(LevelLocksTest, ButtonsLookWonOpenOrLockedWithTheNumberHiddenWhenLocked) 
     for (const Case& c : {Case{"1", wonSprite, true}, Case{"2", openSprite, true}, Case{"3", lockedSprite, false},
                           Case{"29", openSprite, true}}) {
         GameObject* b = button(c.level);
-        EXPECT_EQ(b->GetComponent<Image>()->sprite, c.sprite) << "level " << c.level;
+        EXPECT_EQ(b->GetComponent<Image>()->Sprite, c.sprite) << "level " << c.level;
         EXPECT_EQ(b->GetComponentInChildren<Text>(true)->enabled(), c.numberShown) << "level " << c.level;
     }
 }
@@ -212,7 +212,7 @@ struct LevelFolderTest : ::testing::Test {
         for (GameObject* map : maps) {
             map->SetActive(true);
             for (Transform* t : map->transform().children()) {
-                if (t->gameObject().GetComponent<Button>()->interactable) {
+                if (t->gameObject().GetComponent<Button>()->Interactable) {
                     out.insert(std::stoi(t->gameObject().name()));
                 }
             }
@@ -237,7 +237,7 @@ TEST_F(LevelFolderTest, TheMapHasAButtonForEachLevelFile) {
         Transform* b = maps[c.map]->transform().Find(c.level);
         ASSERT_NE(b, nullptr) << "level " << c.level;
         EXPECT_EQ(b->localPosition(), c.at) << "level " << c.level;
-        EXPECT_EQ(b->gameObject().GetComponentInChildren<Text>(true)->text, c.level);
+        EXPECT_EQ(b->gameObject().GetComponentInChildren<Text>(true)->Value, c.level);
     }
     EXPECT_EQ(maps[0]->transform().childCount(), 3);
     EXPECT_EQ(maps[1]->transform().childCount(), 2);
@@ -316,7 +316,7 @@ TEST_F(SelectionTest, ASecondSelectionOnlyUpdatesLevelAndCaption) {
     rig.world.Step();
     EXPECT_GT(scale(), before);  // the show clip was not restarted
     EXPECT_EQ(rig.levels->CurrentLevel(), 4);
-    EXPECT_EQ(rig.confirmationText->text, "PLAY LEVEL Four");
+    EXPECT_EQ(rig.confirmationText->Value, "PLAY LEVEL Four");
 }
 
 TEST_F(SelectionTest, SelectingWhileThePanelHidesShowsItAgain) {

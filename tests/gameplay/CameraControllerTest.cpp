@@ -107,7 +107,7 @@ TEST(CameraControllerTest, PinchZoomsWithinTheLimits) {
         rig.cameraController->MaxZoom = c.maxZoom;
         rig.cameraController->TopLeftBounds->SetPosition({c.leftBound, 10, 0});
         rig.Play(InputScript().Pinch(0, 10, {640, 360}, c.fromDistance, c.toDistance));
-        EXPECT_NEAR(rig.camera->orthographicSize, c.size, 1e-3f) << c.fromDistance << "->" << c.toDistance;
+        EXPECT_NEAR(rig.camera->OrthographicSize, c.size, 1e-3f) << c.fromDistance << "->" << c.toDistance;
     }
 }
 
@@ -120,14 +120,14 @@ TEST(CameraControllerTest, ThreeFingersDoNothing) {
     }
     rig.Play(script);
     EXPECT_FLOAT_EQ(rig.x(), 0);
-    EXPECT_FLOAT_EQ(rig.camera->orthographicSize, 5);
+    EXPECT_FLOAT_EQ(rig.camera->OrthographicSize, 5);
 }
 
 TEST(CameraControllerTest, OverlayKeepsItsShareOfTheView) {
     CameraRig rig;
     GameObject* overlay = rig.world.Create("Animations");
     rig.cameraController->Animations = overlay;
-    rig.camera->orthographicSize = 6.75f;
+    rig.camera->OrthographicSize = 6.75f;
     rig.Step();
     EXPECT_NEAR(overlay->transform().localScale().x, 1, 1e-4f);
     EXPECT_NEAR(overlay->transform().localScale().y, 1, 1e-4f);

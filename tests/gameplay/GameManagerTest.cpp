@@ -28,7 +28,7 @@ TEST(GameManagerTest, ReleaseOverUiDoesNotCallTheFirstBird) {
     GameObject* canvas = rig.world.Create("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* button = rig.world.Create("PauseBtn", canvas);
-    button->AddComponent<Image>()->rectTransform()->sizeDelta = {150, 150};  // pixels 590..690 x 310..410
+    button->AddComponent<Image>()->rectTransform()->SizeDelta = {150, 150};  // pixels 590..690 x 310..410
     rig.Open({1, 0, 0, 0, 0});
 
     rig.Tap({640, 360});

@@ -35,7 +35,7 @@ struct HealthRig : GameplayRig {
         target->transform().SetPosition({0, 5, 0});
         target->AddComponent<Rigidbody2D>();
         target->AddComponent<BoxCollider2D>();
-        target->AddComponent<SpriteRenderer>()->sprite = intact;
+        target->AddComponent<SpriteRenderer>()->Sprite = intact;
         health = target->AddComponent<Health>();
         health->DamagedSprite = damaged;
         if (setUp) {
@@ -66,7 +66,7 @@ struct HealthRig : GameplayRig {
         target->transform().SetPosition(at);
         Step(2);
     }
-    std::shared_ptr<Sprite> shown() const { return target->GetComponent<SpriteRenderer>()->sprite; }
+    std::shared_ptr<Sprite> shown() const { return target->GetComponent<SpriteRenderer>()->Sprite; }
     static bool HitmarkShown() { return HitmarksShown() > 0; }
     // Each report of a destruction shows one more marker; the empty markers never hide.
     static int HitmarksShown() {

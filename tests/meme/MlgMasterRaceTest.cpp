@@ -75,7 +75,7 @@ TEST_F(MlgMasterRaceTest, PictureAndVisibilityOnEachSideOfTheDate) {
         GameObject* obj = Gated(c.objectOnly, c.fakeObject);
         SCOPED_TRACE(::testing::Message() << "objectOnly " << c.objectOnly << " fakeObject " << c.fakeObject
                                           << " after " << (c.now == kAfter));
-        EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->sprite, c.real ? real : fake);
+        EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->Sprite, c.real ? real : fake);
         EXPECT_EQ(obj->activeSelf(), c.active);
     }
 }
@@ -83,14 +83,14 @@ TEST_F(MlgMasterRaceTest, PictureAndVisibilityOnEachSideOfTheDate) {
 TEST_F(MlgMasterRaceTest, RendererAndImageBothGetThePicture) {
     DateTime::SetUtcNowOverride(kAfter);
     GameObject* obj = Gated(false, false, true);
-    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->sprite, real);
-    EXPECT_EQ(obj->GetComponent<Image>()->sprite, real);
+    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->Sprite, real);
+    EXPECT_EQ(obj->GetComponent<Image>()->Sprite, real);
 }
 
 TEST_F(MlgMasterRaceTest, OnePictureMissingKeepsThePictureButStillHides) {
     DateTime::SetUtcNowOverride(kAfter);
     GameObject* obj = Gated(false, true, false, false);
-    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->sprite, nullptr);
+    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->Sprite, nullptr);
     EXPECT_FALSE(obj->activeSelf());
 }
 
@@ -101,7 +101,7 @@ TEST_F(MlgMasterRaceTest, CrossingTheDateWhileEnabledHidesButKeepsThePicture) {
     DateTime::SetUtcNowOverride(kAfter);
     world.Step();
     EXPECT_FALSE(obj->activeSelf());
-    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->sprite, fake);
+    EXPECT_EQ(obj->GetComponent<SpriteRenderer>()->Sprite, fake);
 }
 
 }  // namespace

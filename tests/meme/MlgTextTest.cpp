@@ -102,7 +102,7 @@ TEST_F(MlgTextTest, CaptionsArePlacedNearTheMiddleAndStayForTheirTime) {
         EXPECT_FLOAT_EQ(p.z, 0.0f);
         EXPECT_LE(std::abs(angle), 30.0f + 1e-3f);
         EXPECT_EQ(t.localScale().x, 1.0f);
-        EXPECT_FALSE(c->GetComponent<Text>()->text.empty());
+        EXPECT_FALSE(c->GetComponent<Text>()->Value.empty());
     }
     world.StepSeconds(1.7);
     EXPECT_EQ(Shown().size(), 40u);
@@ -116,7 +116,7 @@ TEST_F(MlgTextTest, DrawOrderIsAngleThenXThenY) {
     captions->ShowMlgText("DAMN SON");
     ASSERT_EQ(random.floatDraws, 3);
     GameObject* c = Shown().at(0);
-    EXPECT_EQ(c->GetComponent<Text>()->text, "DAMN SON");
+    EXPECT_EQ(c->GetComponent<Text>()->Value, "DAMN SON");
     EXPECT_NEAR(c->transform().localEulerAngles().z, 10.0f, 1e-3f);
     EXPECT_NEAR(c->transform().position().x, 620.0f, 1e-3f);
     EXPECT_NEAR(c->transform().position().y, 460.0f, 1e-3f);
@@ -126,7 +126,7 @@ TEST_F(MlgTextTest, FontColourIsWrittenIntoTheMaterialEachFrame) {
     captions->FontMaterial = std::make_shared<Material>();
     captions->FontColor = Color{0.2f, 0.4f, 0.6f, 1.0f};
     world.Step();
-    EXPECT_EQ(captions->FontMaterial->color, captions->FontColor);
+    EXPECT_EQ(captions->FontMaterial->Color, captions->FontColor);
 }
 
 }  // namespace

@@ -166,11 +166,11 @@ protected:
         cam->SetTag("MainCamera");
         cam->transform().SetPosition({3, 1, -10});
         camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 5;
+        camera->OrthographicSize = 5;
         sprite = world.Create("Sky");
         sprite->transform().SetPosition({3, 1, 0});
         renderer = sprite->AddComponent<SpriteRenderer>();
-        renderer->sprite = Sprite::Create(Texture::Solid(200, 100, {10, 20, 30, 255}));
+        renderer->Sprite = Sprite::Create(Texture::Solid(200, 100, {10, 20, 30, 255}));
     }
     TestWorld world;
     Camera* camera = nullptr;

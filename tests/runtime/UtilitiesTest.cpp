@@ -86,18 +86,18 @@ TEST(UtilitiesTest, AddEventTriggerAppendsAndRemoveAllEventTriggerEmpties) {
     Utilities::AddEventTrigger(
         *trigger, [&] { calls.push_back(3); }, EventTriggerType::Drag);
 
-    ASSERT_EQ(trigger->triggers.size(), 3u);
+    ASSERT_EQ(trigger->Triggers.size(), 3u);
     const EventTriggerType kinds[] = {EventTriggerType::PointerDown, EventTriggerType::PointerDown,
                                       EventTriggerType::Drag};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(trigger->triggers[i].eventID, kinds[i]);
+        EXPECT_EQ(trigger->Triggers[i].EventID, kinds[i]);
     }
     trigger->OnPointerEvent(EventTriggerType::PointerDown, {});
     trigger->OnPointerEvent(EventTriggerType::Drag, {});
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
 
     Utilities::RemoveAllEventTrigger(*trigger);
-    EXPECT_TRUE(trigger->triggers.empty());
+    EXPECT_TRUE(trigger->Triggers.empty());
     calls.clear();
     trigger->OnPointerEvent(EventTriggerType::PointerDown, {});
     EXPECT_TRUE(calls.empty());

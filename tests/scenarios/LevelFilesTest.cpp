@@ -8,10 +8,13 @@
 
 #include "GameSetup.h"
 #include "flow/Level.h"
+#include "flow/LevelSet.h"
 #include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/WorldBounds.h"
 #include "platform/content/Assets.h"
 #include "platform/content/Content.h"
+#include "platform/content/ContentError.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -113,6 +116,79 @@ TEST_P(LevelFilesTest, OpensAtRestAndStaysStanding) {
         if (b.object->GetComponent<CircleCollider2D>() == nullptr) {
             EXPECT_LT(Quaternion::Angle(b.turn, b.object->transform().rotation()), 2.0f)
                 << b.object->name() << " at (" << b.start.x << ", " << b.start.y << ") tipped";
+        }
+    }
+}
+
+// Pigs in a row from x = -20, 0.7 apart, on rows 1 apart: none lies on another.
+std::string Pigs(int n, float y = 0) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += (i == 0 ? "" : ", ") + std::string(R"({"prefab": "prefabs/pigs/Pig", "name": "P)") + std::to_string(i) +
+               R"(", "transform": {"position": [)" + std::to_string(-20.0f + 0.7f * static_cast<float>(i % 80)) + ", " +
+               std::to_string(y + static_cast<float>(i / 80)) + "]}}";
+    }
+    return out;
+}
+
+// A level file as the game reads it: the message it is refused with, or "".
+std::string Refusal(const std::string& text) {
+    RegisterGameComponents();
+    test::TestWorld world;
+    GameObject* bounds = GameObject::Create("World");
+    auto* worldBounds = bounds->AddComponent<WorldBounds>();
+    worldBounds->Min = {-24, -15};
+    worldBounds->Max = {36, 200};
+    const std::string file = "assets/levels/episode1/3.json";
+    try {
+        auto prefab = Content::PrefabFromText(text, "3", file);
+        GameObject* level = prefab->Build(SceneManager::GetActiveScene());
+        LevelSet::CheckLevel(*level, file, "3", worldBounds);
+        return "";
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+}
+
+TEST(LevelCheck, ALevelThatCannotBePlayedIsRefusedNamingItsFile) {
+    const std::string level = R"({"components": [{"type": "Level", "Boyars": 2}], "children": [)";
+    struct Case {
+        std::string what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a playable level", level + Pigs(2) + "]}", ""},
+        {"named unlike its file", R"({"name": "abc", "components": [{"type": "Level", "Boyars": 1}]})",
+         "/: field \"name\": the level of file 3.json must be named \"3\", not \"abc\""},
+        {"no Level component", R"({"children": [)" + Pigs(1) + "]}",
+         "/: field \"components\": a level needs a Level component on its root"},
+        {"no bird", R"({"components": [{"type": "Level"}]})", "/: component Level: the level gives no bird"},
+        {"a negative count", R"({"components": [{"type": "Level", "Boyars": -1}]})",
+         "/: component Level: field \"Boyars\": the number -1 is out of range (from 0 to 99)"},
+        {"a billion birds", R"({"components": [{"type": "Level", "Ladas": 1000000000}]})",
+         "/: component Level: field \"Ladas\": the number 1000000000 is out of range (from 0 to 99)"},
+        {"a body outside the world", level + R"({"prefab": "prefabs/pigs/Pig", "transform": {"position": [40, 0]}}]})",
+         "/Pig: field \"transform.position\": the body at (40, 0) lies outside the world, from (-24, -15) to (36, "
+         "200)"},
+        {"a body a million units away",
+         level + R"({"prefab": "prefabs/pigs/Pig", "transform": {"position": [1e6, 0]}}]})",
+         "/Pig: field \"transform.position\": the number 1000000.0 is out of range (from -10000 to 10000)"},
+        {"pigs on one spot", level + R"({"prefab": "prefabs/pigs/Pig", "name": "A", "transform": {"position": [8, 0]}},
+                    {"prefab": "prefabs/pigs/Pig", "name": "B", "transform": {"position": [8, 0]}}]})",
+         "/B: field \"transform.position\": the body lies on /A (at (8, 0))"},
+        {"overlapping crates",
+         level + R"({"prefab": "prefabs/bricks/Crate", "name": "A", "transform": {"position": [8, 0]}},
+                    {"prefab": "prefabs/bricks/Crate", "name": "B", "transform": {"position": [8.3, 0.2]}}]})",
+         "/B: field \"transform.position\": the body lies on /A (at (8.3, 0.2))"},
+        {"too many bodies", level + Pigs(LevelSet::MaxBodies + 1) + "]}", "/: more than 300 bodies"},
+    };
+    for (const Case& c : cases) {
+        std::string refusal = Refusal(c.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(refusal, "") << c.what;
+        } else {
+            EXPECT_EQ(refusal, "assets/levels/episode1/3.json: " + c.message) << c.what;
         }
     }
 }

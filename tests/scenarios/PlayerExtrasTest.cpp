@@ -30,7 +30,7 @@ constexpr Vector2 kUp{0.0f, -1.1f};
 
 std::string TextOf(const char* path) {
     auto* text = GameObject::Find(path)->GetComponent<Text>();
-    return text->text;
+    return text->Value;
 }
 
 struct ScoreTest : ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(ScoreTest, AWinAddsABonusPerUnusedBirdAndTheBestOnlyRises) {
     Text* best = button->GetComponent<LevelButtonLook>()->BestScoreLabel;
     ASSERT_NE(best, nullptr);
     EXPECT_TRUE(best->enabled());
-    EXPECT_EQ(best->text, ScoreKeeper::Format(total));
+    EXPECT_EQ(best->Value, ScoreKeeper::Format(total));
 
     // A worse win leaves the best alone.
     Play({kUp, kHit});

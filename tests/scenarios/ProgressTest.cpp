@@ -30,7 +30,7 @@ bool ButtonOpen(int n) {
         }
     });
     EXPECT_NE(found, nullptr) << "no button for level " << n << " on the map";
-    return found != nullptr && found->interactable;
+    return found != nullptr && found->Interactable;
 }
 
 struct BodyState {
@@ -44,7 +44,7 @@ struct BodyState {
 void Snapshot(Transform& t, std::vector<BodyState>& out) {
     GameObject& o = t.gameObject();
     if (auto* h = o.GetComponent<Health>()) {
-        out.push_back({&o, t.position(), t.rotation(), h->StartHealth, o.GetComponent<SpriteRenderer>()->sprite});
+        out.push_back({&o, t.position(), t.rotation(), h->StartHealth, o.GetComponent<SpriteRenderer>()->Sprite});
     }
     for (int i = 0; i < t.childCount(); ++i) {
         Snapshot(*t.GetChild(i), out);
@@ -77,7 +77,7 @@ TEST(RetryTest, ARetriedLevelComesBackWhole) {
         EXPECT_LT((b.object->transform().position() - b.position).magnitude(), 1e-4f);
         EXPECT_LT(Quaternion::Angle(b.object->transform().rotation(), b.rotation), 0.01f);
         EXPECT_EQ(b.object->GetComponent<Health>()->StartHealth, b.health);
-        EXPECT_EQ(b.object->GetComponent<SpriteRenderer>()->sprite, b.sprite);
+        EXPECT_EQ(b.object->GetComponent<SpriteRenderer>()->Sprite, b.sprite);
     }
 }
 

@@ -174,6 +174,12 @@ TEST_F(ReplayTest, MalformedRecordingsAreRefusedWithAClearMessage) {
          kHeader + R"({"f":0,"dt":0.01,"jump":1})"
                    "\n",
          "line 2: unknown field \"jump\""},
+        {"nested 200,000 deep",
+         kHeader + R"({"f":0,"dt":0.01,"in":)" + std::string(200000, '[') + std::string(200000, ']') + "}\n",
+         "line 2: nested deeper than 128 levels"},
+        {"a deep frame number, shown cut short",
+         kHeader + R"({"f":)" + std::string(100, '[') + std::string(100, ']') + "}\n",
+         "line 2: frame 0 expected, found [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...\n"},
     };
     for (const Case& c : cases) {
         fs::path file = Write("bad.jsonl", c.text);
@@ -197,6 +203,24 @@ TEST_F(ReplayTest, ALastLineCutOffWhileWritingIsLeftOut) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("line 3 is cut off"), std::string::npos) << run.err;
     EXPECT_EQ(Lines(File("trace.jsonl")).size(), 1u);
+}
+
+TEST_F(ReplayTest, ACommandThatFailsStopsTheReplayNamingItsLine) {
+    std::string text =
+        R"({"format":"krovnik-input","version":1,"seed":3,"scene":"Game","screen":[1280,720],"utc":0,"settings":{},)"
+        R"("start":[]})"
+        "\n";
+    for (int f = 0; f < 40; ++f) {
+        std::string cmd = f == 5 ? R"(,"cmd":["select-level 999"])" : f == 6 ? R"(,"cmd":["play-level"])" : "";
+        text += R"({"f":)" + std::to_string(f) + R"(,"dt":0.016666668)" + cmd + "}\n";
+    }
+    fs::path file = Write("missing-level.jsonl", text);
+    Outcome run = Krovnik({"--replay", file.string()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(file.string() + ": line 8: command 'play-level' failed: there is no level 999"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Lost"), std::string::npos) << "a level that is not there was played: " << run.out;
 }
 
 TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) {

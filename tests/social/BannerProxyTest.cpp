@@ -140,7 +140,7 @@ Banner MakeBanner(TestWorld& world) {
     GameObject* canvas = world.Create("Canvas");
     canvas->AddComponent<Canvas>();
     b.root = world.Create("Banner", canvas);
-    b.root->AddComponent<Image>()->rectTransform()->sizeDelta = {600, 200};
+    b.root->AddComponent<Image>()->rectTransform()->SizeDelta = {600, 200};
     auto* button = b.root->AddComponent<Button>();
     b.icon = world.Create("Icon", b.root)->AddComponent<RawImage>();
     b.name = world.Create("Name", b.root)->AddComponent<Text>();
@@ -150,7 +150,7 @@ Banner MakeBanner(TestWorld& world) {
     b.proxy->Icon = b.icon;
     b.proxy->Name = b.name;
     BannerProxy* proxy = b.proxy;
-    button->onClick.AddListener([proxy] { proxy->Open(); });
+    button->OnClick.AddListener([proxy] { proxy->Open(); });
     return b;
 }
 
@@ -190,10 +190,10 @@ TEST_F(BannerProxyTest, WorkingServiceShowsTheBannerAndReusesItForTheInterval) {
 
     EXPECT_EQ(service.lastForm, "platform=Android&gameId=1");
     EXPECT_TRUE(first.root->activeSelf());
-    EXPECT_EQ(first.name->text, kShownName);
-    ASSERT_NE(first.icon->texture, nullptr);
-    EXPECT_EQ(first.icon->texture->width(), 4);
-    EXPECT_EQ(first.icon->texture->GetPixel(1, 1), (Color32{10, 200, 30, 255}));
+    EXPECT_EQ(first.name->Value, kShownName);
+    ASSERT_NE(first.icon->Texture, nullptr);
+    EXPECT_EQ(first.icon->Texture->width(), 4);
+    EXPECT_EQ(first.icon->Texture->GetPixel(1, 1), (Color32{10, 200, 30, 255}));
     EXPECT_EQ(service.requests, 1);
 
     // Within the interval the banner comes back without a request.
@@ -212,10 +212,10 @@ TEST_F(BannerProxyTest, WorkingServiceShowsTheBannerAndReusesItForTheInterval) {
     service.Set({200, service.Good("Lada Drift", "com.krovnik.ladadrift")});
     first.proxy->CacheBanner();
     EXPECT_TRUE(first.root->activeSelf());
-    EXPECT_EQ(first.name->text, kShownName);
+    EXPECT_EQ(first.name->Value, kShownName);
     Pump(world);
     EXPECT_EQ(service.requests, 2);
-    EXPECT_EQ(first.name->text, "LADA DRIFT");
+    EXPECT_EQ(first.name->Value, "LADA DRIFT");
 }
 
 TEST_F(BannerProxyTest, TapOpensTheStorePageAndSendsOneEventWithTheNameAsSent) {
@@ -288,7 +288,7 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         service.Release();
         EXPECT_FALSE(fresh.root->activeSelf());
         EXPECT_FALSE(fresh.proxy->isCached());
-        EXPECT_EQ(fresh.name->text, "");
+        EXPECT_EQ(fresh.name->Value, "");
 
         // Shown once from a working service, then stale.
         UseHost(service.http.Url(""));
@@ -296,7 +296,7 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         fresh.proxy->CacheBanner();
         Pump(world);
         ASSERT_TRUE(fresh.root->activeSelf());
-        std::shared_ptr<Texture> icon = fresh.icon->texture;
+        std::shared_ptr<Texture> icon = fresh.icon->Texture;
         world.StepSeconds(16);
         UseHost(c.unreachable ? closedHost : service.http.Url(""));
         service.Set(c.reply);
@@ -304,8 +304,8 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         Pump(world);
         service.Release();
         EXPECT_TRUE(fresh.root->activeSelf());
-        EXPECT_EQ(fresh.name->text, kShownName);
-        EXPECT_EQ(fresh.icon->texture, icon);
+        EXPECT_EQ(fresh.name->Value, kShownName);
+        EXPECT_EQ(fresh.icon->Texture, icon);
         EXPECT_EQ(fresh.proxy->banner().Name, c.bannerNameAfter);
         // The deadline moved on for none of them: the next visit asks again.
         EXPECT_LE(BannerProxy::adTime(), Time::time());

@@ -97,8 +97,8 @@ TEST(SocialManagerTest, StartViewPrefabWiresBannerAndButtons) {
     GameObject* banner = GameObject::Find("/UI/StartViewSocial/Banner");
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->activeSelf());
-    EXPECT_EQ(GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>()->text, "PIG RUSH");
-    EXPECT_EQ(view->GetComponent<BannerProxy>()->Icon->texture->width(), 64);
+    EXPECT_EQ(GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>()->Value, "PIG RUSH");
+    EXPECT_EQ(view->GetComponent<BannerProxy>()->Icon->Texture->width(), 64);
 
     // 1280x720: the banner bottom-left, the four buttons bottom-right.
     struct Case {

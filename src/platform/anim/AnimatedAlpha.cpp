@@ -21,8 +21,9 @@ std::vector<Binding>& Bindings() {
 
 const Binding* Find(const GameObject& obj, Component*& target) {
     for (const auto& c : obj.components()) {
+        const Component& component = *c;  // clang warns on typeid(*pointer)
         for (const Binding& b : Bindings()) {
-            if (b.type == typeid(*c)) {
+            if (b.type == typeid(component)) {
                 target = c.get();
                 return &b;
             }

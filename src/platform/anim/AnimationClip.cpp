@@ -11,7 +11,10 @@
 #include "platform/anim/CurveTarget.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentJson.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Transform.h"
 
 namespace krovnik::platform {
@@ -115,12 +118,7 @@ std::string ReadFile(const std::filesystem::path& path, const std::string& file,
 }
 
 Json ParseObject(std::string_view text, const std::string& file, std::string_view expected) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Fail(file, "", std::string("bad JSON: ") + e.what());
-    }
+    Json j = ParseContentJson(text, file);
     if (!j.is_object()) {
         Fail(file, "", "expected an object with " + std::string(expected));
     }
@@ -133,29 +131,32 @@ namespace {
 
 using anim_detail::Fail;
 
-float Number(const Json& j, const std::string& file, const std::string& field) {
-    if (!j.is_number()) {
-        Fail(file, field, "expected a number, got " + j.dump());
-    }
-    auto v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e30) {
-        Fail(file, field, "the number " + j.dump() + " is out of range");
-    }
-    return static_cast<float>(v);
+float Number(const Json& j, const std::string& file, const std::string& field, NumberRange range) {
+    float v = 0;
+    content_detail::ReadNumber(j, v, FieldReader({file, "", "", field}, nullptr, nullptr).Within(range));
+    return v;
 }
 
 struct PropertyName {
     std::string_view name;
     AnimatedProperty first;
     int components;  // 0: a single number
+    NumberRange values;
 };
 
+constexpr NumberRange kScales{-kLengths.max, kLengths.max};
+
 constexpr PropertyName kProperties[] = {
-    {"localPosition", AnimatedProperty::LocalPositionX, 3},   {"localPosition.x", AnimatedProperty::LocalPositionX, 0},
-    {"localPosition.y", AnimatedProperty::LocalPositionY, 0}, {"localPosition.z", AnimatedProperty::LocalPositionZ, 0},
-    {"localScale", AnimatedProperty::LocalScaleX, 3},         {"localScale.x", AnimatedProperty::LocalScaleX, 0},
-    {"localScale.y", AnimatedProperty::LocalScaleY, 0},       {"localScale.z", AnimatedProperty::LocalScaleZ, 0},
-    {"localRotation.z", AnimatedProperty::LocalRotationZ, 0}, {"alpha", AnimatedProperty::Alpha, 0},
+    {"localPosition", AnimatedProperty::LocalPositionX, 3, kPositions},
+    {"localPosition.x", AnimatedProperty::LocalPositionX, 0, kPositions},
+    {"localPosition.y", AnimatedProperty::LocalPositionY, 0, kPositions},
+    {"localPosition.z", AnimatedProperty::LocalPositionZ, 0, kPositions},
+    {"localScale", AnimatedProperty::LocalScaleX, 3, kScales},
+    {"localScale.x", AnimatedProperty::LocalScaleX, 0, kScales},
+    {"localScale.y", AnimatedProperty::LocalScaleY, 0, kScales},
+    {"localScale.z", AnimatedProperty::LocalScaleZ, 0, kScales},
+    {"localRotation.z", AnimatedProperty::LocalRotationZ, 0, kAnyNumber},
+    {"alpha", AnimatedProperty::Alpha, 0, kFractions},
 };
 
 // One curve entry of the file; a vector property becomes one curve per component.
@@ -171,7 +172,7 @@ void ReadCurve(const Json& j, const std::string& file, const std::string& at, st
     AnimationCurve curve;
     if (j.contains("path")) {
         if (!j["path"].is_string()) {
-            Fail(file, at + ".path", "expected a string, got " + j["path"].dump());
+            Fail(file, at + ".path", "expected a string, got " + JsonPreview(j["path"]));
         }
         curve.path = j["path"].get<std::string>();
     }
@@ -198,7 +199,7 @@ void ReadCurve(const Json& j, const std::string& file, const std::string& at, st
         } else if (i == "Step") {
             curve.interpolation = Interpolation::Step;
         } else {
-            Fail(file, at + ".interpolation", "expected \"Linear\" or \"Step\", got " + i.dump());
+            Fail(file, at + ".interpolation", "expected \"Linear\" or \"Step\", got " + JsonPreview(i));
         }
     }
     if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) {
@@ -223,22 +224,22 @@ void ReadCurve(const Json& j, const std::string& file, const std::string& at, st
         std::string keyAt = at + ".keys[" + std::to_string(k) + "]";
         const Json& key = keys[k];
         if (!key.is_array() || key.size() != 2) {
-            Fail(file, keyAt, "expected [time, value], got " + key.dump());
+            Fail(file, keyAt, "expected [time, value], got " + JsonPreview(key));
         }
-        float time = Number(key[0], file, keyAt);
+        float time = Number(key[0], file, keyAt, kSeconds);
         if (time < 0.0f || (k > 0 && time < previous)) {
             Fail(file, keyAt, "key times must start at 0 or later and must not go back");
         }
         previous = time;
         if (property->components == 0) {
-            parts[0].keys.push_back({time, Number(key[1], file, keyAt)});
+            parts[0].keys.push_back({time, Number(key[1], file, keyAt, property->values)});
             continue;
         }
         if (!key[1].is_array() || key[1].size() != width) {
-            Fail(file, keyAt, "expected " + std::to_string(width) + " numbers, got " + key[1].dump());
+            Fail(file, keyAt, "expected " + std::to_string(width) + " numbers, got " + JsonPreview(key[1]));
         }
         for (std::size_t c = 0; c < width; ++c) {
-            parts[c].keys.push_back({time, Number(key[1][c], file, keyAt)});
+            parts[c].keys.push_back({time, Number(key[1][c], file, keyAt, property->values)});
         }
     }
     for (AnimationCurve& part : parts) {
@@ -282,7 +283,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
     std::string name = std::move(defaultName);
     if (j.contains("name")) {
         if (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) {
-            Fail(file, "name", "expected a non-empty string, got " + j["name"].dump());
+            Fail(file, "name", "expected a non-empty string, got " + JsonPreview(j["name"]));
         }
         name = j["name"].get<std::string>();
     }
@@ -296,7 +297,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
         } else if (w == "ClampForever") {
             wrap = WrapMode::ClampForever;
         } else {
-            Fail(file, "wrapMode", "expected \"Once\", \"Loop\" or \"ClampForever\", got " + w.dump());
+            Fail(file, "wrapMode", "expected \"Once\", \"Loop\" or \"ClampForever\", got " + JsonPreview(w));
         }
     }
     if (!j.contains("curves") || !j["curves"].is_array()) {
@@ -311,10 +312,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
         length = std::max(length, c.keys.back().time);
     }
     if (j.contains("length")) {
-        length = Number(j["length"], file, "length");
-        if (length < 0.0f) {
-            Fail(file, "length", "the length must not be negative");
-        }
+        length = Number(j["length"], file, "length", kSeconds);
     }
     return std::make_shared<AnimationClip>(std::move(name), length, wrap, std::move(curves));
 }

@@ -27,7 +27,7 @@ std::string LastPart(std::string_view name) {
 
 template <class G>
 void RegisterGraphicAlpha() {
-    AnimatedAlpha::Register<G>([](const G& g) { return g.color.a; }, [](G& g, float a) { g.color.a = a; });
+    AnimatedAlpha::Register<G>([](const G& g) { return g.Color.a; }, [](G& g, float a) { g.Color.a = a; });
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ void RegisterAnimationContent() {
             return std::filesystem::is_regular_file(path) ? RuntimeAnimatorController::Load(path, LastPart(name))
                                                           : nullptr;
         });
-    AnimatedAlpha::Register<SpriteRenderer>([](const SpriteRenderer& r) { return r.color.a; },
-                                            [](SpriteRenderer& r, float a) { r.color.a = a; });
+    AnimatedAlpha::Register<SpriteRenderer>([](const SpriteRenderer& r) { return r.Color.a; },
+                                            [](SpriteRenderer& r, float a) { r.Color.a = a; });
     RegisterGraphicAlpha<Image>();
     RegisterGraphicAlpha<RawImage>();
     RegisterGraphicAlpha<Text>();

@@ -5,15 +5,9 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<AnimatorUpdateMode> {
-    static constexpr EnumName<AnimatorUpdateMode> table[] = {{"Normal", AnimatorUpdateMode::Normal},
-                                                             {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}};
-};
-
 void Animator::Describe(Fields<Animator>& f) {
     f("Controller", &Animator::Controller);
-    f("Speed", &Animator::Speed);
+    f("Speed", &Animator::Speed).Range(0, 100);
     f("UpdateMode", &Animator::UpdateMode);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/anim/RuntimeAnimatorController.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/EnumNames.h"
 
 namespace krovnik::platform {
 
@@ -12,6 +13,11 @@ template <class T>
 class Fields;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
+template <>
+struct EnumNames<AnimatorUpdateMode> {
+    static constexpr EnumName<AnimatorUpdateMode> table[] = {{"Normal", AnimatorUpdateMode::Normal},
+                                                             {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}};
+};
 
 // Plays the clips of its controller on its object and the objects below it: the default clip from the start
 // whenever it is enabled, then whatever Play names. A clip that does not loop holds its last pose.

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationFile.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/core/JsonText.h"
 
 namespace krovnik::platform {
 
@@ -32,7 +33,7 @@ std::shared_ptr<RuntimeAnimatorController> RuntimeAnimatorController::FromJson(s
         const Json& c = j["clips"][i];
         std::string at = "clips[" + std::to_string(i) + "]";
         if (!c.is_string()) {
-            Fail(file, at, "expected an asset name, got " + c.dump());
+            Fail(file, at, "expected an asset name, got " + JsonPreview(c));
         }
         try {
             clips.push_back(Assets::Load<AnimationClip>(c.get<std::string>()));
@@ -51,7 +52,7 @@ std::shared_ptr<RuntimeAnimatorController> RuntimeAnimatorController::FromJson(s
             }
         }
         if (!found) {
-            Fail(file, "default", "no clip named " + d.dump() + " among the clips");
+            Fail(file, "default", "no clip named " + JsonPreview(d) + " among the clips");
         }
     }
     return std::make_shared<RuntimeAnimatorController>(std::move(defaultName), std::move(clips), index);

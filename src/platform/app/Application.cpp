@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
-#include <thread>
 
 #include "platform/anim/AnimationContent.h"
 #include "platform/app/FrameStats.h"
@@ -23,6 +25,11 @@ namespace krovnik::platform {
 
 Application::Application(AppOptions options) : _options(std::move(options)) {
     s_current = this;
+#if defined(__GLIBC__)
+    // Pictures and decoded sounds are large blocks that come and go (on worker threads too): they go back to
+    // the system when freed, instead of staying in the heap as glibc's sliding threshold would keep them.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (_options.dataDir.empty()) {
         _options.dataDir = DefaultDataDir();
     }
@@ -114,27 +121,16 @@ void Application::Frame(float dt) {
     }
 }
 
-int Application::Run() {
-    if (!_options.scene.empty() && !SceneManager::LoadSceneNow(_options.scene)) {
-        return 2;
-    }
-    auto last = std::chrono::steady_clock::now();
-    while (!_quitRequested && !(_options.frames && _framesRun >= *_options.frames) &&
-           !(_frameHook != nullptr && _frameHook->finished())) {
-        float dt = kHeadlessFrameTime;
-        if (!_options.headless) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        Frame(dt);
-        if (!_options.headless && _frameHook != nullptr && _frameHook->replaying()) {
-            // A replay in a window runs at the pace it was recorded at.
-            std::this_thread::sleep_until(last + std::chrono::duration<double>(_frameTime));
-        } else if (!_options.headless && s_targetFrameRate > 0) {
-            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s_targetFrameRate));
-        }
-    }
+bool Application::LoadFirstScene() {
+    return _options.scene.empty() || SceneManager::LoadSceneNow(_options.scene);
+}
+
+bool Application::LoopDone() const {
+    return _quitRequested || (_options.frames && _framesRun >= *_options.frames) ||
+           (_frameHook != nullptr && _frameHook->finished());
+}
+
+int Application::Finish() {
     _engine.Quit();
     if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
         return 2;

@@ -63,6 +63,7 @@ public:
     void SetDataDir(std::filesystem::path dir) { _options.dataDir = std::move(dir); }
 
     // Loads the first scene and runs frames until quit or the frame limit. Returns the exit status.
+    // In the browser the page's animation frames drive the loop: Run returns 0 at once and the frames go on.
     int Run();
     // One frame of `dt` real seconds.
     void Frame(float dt);
@@ -91,6 +92,13 @@ public:
     static std::filesystem::path DefaultDataDir();
 
 private:
+    bool LoadFirstScene();
+    bool LoopDone() const;
+    // After the last frame: the engine ends, the screenshot is written. Returns the exit status.
+    int Finish();
+    // One animation frame of the browser's loop; 0 when the loop is over.
+    static int AnimationFrame(double timeMs, void* app);
+
     static inline Application* s_current = nullptr;
     static inline int s_targetFrameRate = 60;
     AppOptions _options;

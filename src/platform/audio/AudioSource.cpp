@@ -25,7 +25,7 @@ AudioSource::~AudioSource() {
 void AudioSource::Describe(Fields<AudioSource>& f) {
     f("Clip", &AudioSource::Clip);
     f("Loop", &AudioSource::Loop);
-    f("Volume", &AudioSource::Volume);
+    f("Volume", &AudioSource::Volume).Range(kFractions);
     f("Group", &AudioSource::Group);
     f("PlayOnAwake", &AudioSource::PlayOnAwake);
 }

@@ -31,7 +31,7 @@ class MixerBackend final : public AudioBackend {
 public:
     static constexpr int kInitialChannels = 32;
     static constexpr int kMaxChannels = 256;
-    static constexpr std::size_t kDecodedBudget = 32u << 20;
+    static constexpr std::size_t kDecodedBudget = 12u << 20;  // the music in play and the common sounds
 
     MixerBackend() { _owner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0); }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/content/ContentError.h"
@@ -29,6 +30,8 @@ public:
         // Reads one field; false when the type has no field of that name.
         std::function<bool(Component& c, std::string_view field, const Json& value, const FieldReader& at)> read;
         std::function<void(Component& c, ContentErrorContext& at)> validate;  // may be empty
+        // Components the object must also carry (Fields<T>::Requires).
+        std::vector<std::pair<std::type_index, bool (*)(const GameObject&)>> needs;
     };
 
     // Registers T under `name`. Registering the same type under the same name again does nothing; another
@@ -36,16 +39,22 @@ public:
     template <class T>
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
-        Type t{std::move(name), typeid(T), [](GameObject& obj) -> Component* { return obj.AddComponent<T>(); },
+        Type t{std::move(name),
+               typeid(T),
+               [](GameObject& obj) -> Component* { return obj.AddComponent<T>(); },
                [](Component& c, std::string_view field, const Json& value, const FieldReader& at) {
                    const auto* entry = Fields<T>::Of().Find(field);
                    if (entry == nullptr) {
                        return false;
                    }
-                   entry->read(static_cast<T&>(c), value, at);
+                   entry->Read(static_cast<T&>(c), value, at);
                    return true;
                },
-               nullptr};
+               nullptr,
+               {}};
+        for (const auto& need : Fields<T>::Of().needs()) {
+            t.needs.emplace_back(need.type, need.present);
+        }
         if constexpr (requires(T & c, ContentErrorContext & e) { c.Validate(e); }) {
             t.validate = [](Component& c, ContentErrorContext& e) { static_cast<T&>(c).Validate(e); };
         }

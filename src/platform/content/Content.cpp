@@ -9,9 +9,11 @@
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentJson.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 
@@ -21,31 +23,6 @@ namespace {
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
     return (parent.empty() || parent == "/") ? "/" + name : parent + "/" + name;
-}
-
-Json Parse(std::string_view text, const std::string& file) {
-    try {
-        // Comments are allowed: designers annotate their files.
-        return Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        std::string detail = e.what();
-        if (std::size_t at = detail.find("column "); at != std::string::npos) {
-            if (std::size_t colon = detail.find(": ", at); colon != std::string::npos) {
-                detail = detail.substr(colon + 2);
-            }
-        }
-        throw ContentError({file, "", "", ""}, "bad JSON at line " + std::to_string(line) + ", column " +
-                                                   std::to_string(end - lineStart + 1) + ": " + detail);
-    }
 }
 
 std::string ReadFile(const std::filesystem::path& path, const std::string& display) {
@@ -71,14 +48,6 @@ public:
         if (!j.is_object()) {
             At(parentPath, field).Expected("an object", j);
         }
-        // A hostile file must not run the builder out of stack.
-        if (++_depth > kMaxDepth) {
-            At(parentPath, field).Fail("objects nested deeper than " + std::to_string(kMaxDepth));
-        }
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{_depth};
         auto prefabKey = j.find("prefab");
         if (prefabKey == j.end()) {
             std::string name = NameOf(j, parentPath, field, "GameObject");
@@ -150,6 +119,13 @@ public:
         // Resolution may not add work, but a validation hook may read what resolution set.
         for (std::size_t i = 0; i < _deferred.size(); ++i) {
             _deferred[i].second(_deferred[i].first);
+        }
+        for (const auto& [component, where] : _needing) {
+            for (const auto& [need, present] : ComponentRegistry::Of(*component)->needs) {
+                if (!present(component->gameObject())) {
+                    throw ContentError(where, "needs a " + ContentTypeName(need) + " on its object");
+                }
+            }
         }
         for (const auto& [component, where] : _validations) {
             ContentErrorContext context(where);
@@ -271,19 +247,21 @@ private:
             FieldReader at = At(path, "transform." + key);
             if (key == "position") {
                 Vector3 p;
-                FieldKind<Vector3>::Read(value, p, at);
+                FieldKind<Vector3>::Read(value, p, at.Within(kPositions));
                 t.SetLocalPosition(p);
             } else if (key == "rotation") {
                 Quaternion q;
                 FieldKind<Quaternion>::Read(value, q, at);
                 t.SetLocalRotation(q);
             } else if (key == "scale") {
+                FieldReader scaled = at.Within({-kLengths.max, kLengths.max});
                 if (value.is_number()) {
-                    float s = value.get<float>();
+                    float s = 1;
+                    content_detail::ReadNumber(value, s, scaled);
                     t.SetLocalScale({s, s, s});
                 } else {
                     float f[3] = {1, 1, 1};
-                    content_detail::ReadFloats(value, f, 2, 3, "a number, [x, y] or [x, y, z]", at);
+                    content_detail::ReadFloats(value, f, 2, 3, "a number, [x, y] or [x, y, z]", scaled);
                     t.SetLocalScale({f[0], f[1], f[2]});
                 }
             } else {
@@ -298,7 +276,7 @@ private:
         }
         const auto* type = ComponentRegistry::Find(name.get_ref<const std::string&>());
         if (type == nullptr) {
-            at.Fail("unknown component " + name.dump());
+            at.Fail("unknown component " + JsonPreview(name));
         }
         return *type;
     }
@@ -350,7 +328,8 @@ private:
             // A component that another one required (and so already added) takes the entry's fields.
             Component* c = nullptr;
             for (const auto& existing : obj.components()) {
-                if (std::type_index(typeid(*existing)) == type.type &&
+                const Component& candidate = *existing;
+                if (std::type_index(typeid(candidate)) == type.type &&
                     std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end()) {
                     c = existing.get();
                     break;
@@ -361,6 +340,9 @@ private:
             }
             claimed.push_back(c);
             ReadFields(*c, type, entry, path, true);
+            if (!type.needs.empty()) {
+                _needing.emplace_back(c, ContentLocation{_file, path, type.name, ""});
+            }
             if (type.validate) {
                 _validations.emplace_back(c, ContentLocation{_file, path, type.name, ""});
             }
@@ -410,7 +392,8 @@ private:
                     const ComponentRegistry::Type& type = TypeNamed(Json(key), At(targetPath, key));
                     Component* c = nullptr;
                     for (const auto& existing : target->components()) {
-                        if (std::type_index(typeid(*existing)) == type.type) {
+                        const Component& candidate = *existing;
+                        if (std::type_index(typeid(candidate)) == type.type) {
                             c = existing.get();
                             break;
                         }
@@ -428,14 +411,12 @@ private:
         }
     }
 
-    static constexpr int kMaxDepth = 100;
-
     std::string _file;
-    int _depth = 0;
     Scene& _scene;
     GameObject* _root;  // the copy's root in a prefab file; none in a scene file
     std::vector<std::pair<FieldReader, std::function<void(const FieldReader&)>>> _deferred;
     std::vector<std::pair<Component*, ContentLocation>> _validations;
+    std::vector<std::pair<Component*, ContentLocation>> _needing;
 };
 
 // Prefabs being loaded, innermost last: a prefab that holds an instance of itself would never end.
@@ -462,7 +443,7 @@ void Content::BuildScene(std::string_view name, Scene& scene) {
 }
 
 void Content::BuildSceneFromText(std::string_view text, Scene& scene, const std::string& file) {
-    Json doc = Parse(text, file);
+    Json doc = ParseContentJson(text, file);
     FieldReader top({file, "", "", ""}, nullptr, nullptr);
     if (!doc.is_object()) {
         top.Expected("an object with \"objects\"", doc);
@@ -508,7 +489,7 @@ std::shared_ptr<Prefab> Content::LoadPrefab(std::string_view name) {
 
 std::shared_ptr<Prefab> Content::PrefabFromText(std::string_view text, const std::string& defaultName,
                                                 const std::string& file) {
-    auto doc = std::make_shared<const Json>(Parse(text, file));
+    auto doc = std::make_shared<const Json>(ParseContentJson(text, file));
     FieldReader top({file, "/", "", ""}, nullptr, nullptr);
     if (!doc->is_object()) {
         top.Expected("an object (the prefab's root)", *doc);

@@ -1,19 +1,13 @@
 #include "platform/content/Fields.h"
 
 #include <cctype>
+#include <cstdio>
+
+#include "platform/core/JsonText.h"
 
 namespace krovnik::platform {
 
 namespace {
-
-// Short enough to read in one message line.
-std::string Shown(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) {
-        s = s.substr(0, 37) + "...";
-    }
-    return s;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -26,7 +20,7 @@ int HexDigit(char c) {
 }  // namespace
 
 void FieldReader::Expected(std::string_view what, const Json& got) const {
-    Fail("expected " + std::string(what) + ", got " + Shown(got));
+    Fail("expected " + std::string(what) + ", got " + JsonPreview(got));
 }
 
 FieldReader FieldReader::Sub(std::string_view suffix) const {
@@ -52,6 +46,16 @@ GameObject& FieldReader::ResolveObject(std::string_view path) const {
 
 namespace content_detail {
 
+void OutOfRange(const Json& j, const FieldReader& at) {
+    auto shown = [](double d) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", d);
+        return std::string(buf);
+    };
+    at.Fail("the number " + JsonPreview(j) + " is out of range (from " + shown(at.range().min) + " to " +
+            shown(at.range().max) + ")");
+}
+
 std::size_t ReadFloats(const Json& j, float* out, std::size_t min, std::size_t max, const char* what,
                        const FieldReader& at) {
     if (!j.is_array() || j.size() < min || j.size() > max) {
@@ -61,7 +65,7 @@ std::size_t ReadFloats(const Json& j, float* out, std::size_t min, std::size_t m
         if (!j[i].is_number()) {
             at.Expected(what, j);
         }
-        out[i] = j[i].get<float>();
+        ReadNumber(j[i], out[i], at);
     }
     return j.size();
 }
@@ -88,13 +92,15 @@ void FieldKind<Color>::Read(const Json& j, Color& v, const FieldReader& at) {
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    content_detail::ReadFloats(j, f, 3, 4, what, at);
+    content_detail::ReadFloats(j, f, 3, 4, what, at.Within(kFractions));
     v = {f[0], f[1], f[2], f[3]};
 }
 
 void FieldKind<Quaternion>::Read(const Json& j, Quaternion& v, const FieldReader& at) {
     if (j.is_number()) {
-        v = Quaternion::Euler(0, 0, j.get<float>());
+        float z = 0;
+        content_detail::ReadNumber(j, z, at);
+        v = Quaternion::Euler(0, 0, z);
         return;
     }
     float f[3];

@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,8 +13,11 @@
 
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentJson.h"
 #include "platform/core/Color.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -23,9 +25,24 @@
 
 namespace krovnik::platform {
 
-using Json = nlohmann::json;
-
 class FieldReader;
+
+// The numbers a field takes: each number read into it (each coordinate of a vector, each element of a list)
+// must be finite and lie from `min` to `max`, else the file is refused. A field that declares no range takes
+// kAnyNumber; Describe declares the rest: f("Radius", &CircleCollider2D::Radius).Range(kLengths).
+struct NumberRange {
+    double min;
+    double max;
+};
+// Far beyond anything a designer sets, near enough that float arithmetic on it stays exact to a few digits.
+inline constexpr NumberRange kAnyNumber{-1e5, 1e5};
+// World positions: Box2D is exact to about a millimetre this far from the origin.
+inline constexpr NumberRange kPositions{-1e4, 1e4};
+// Sizes, radii, widths and distances in world units.
+inline constexpr NumberRange kLengths{0, 1e3};
+inline constexpr NumberRange kSeconds{0, 3600};
+// Shares, factors and colour channels.
+inline constexpr NumberRange kFractions{0, 1};
 
 // What the file being read offers the field readers: object paths and work deferred until the file is whole.
 class ContentResolver {
@@ -46,6 +63,13 @@ public:
 
     const ContentLocation& where() const { return _where; }
     GameObject* holder() const { return _holder; }
+    // The numbers the value may hold.
+    const NumberRange& range() const { return _range; }
+    FieldReader Within(NumberRange range) const {
+        FieldReader r = *this;
+        r._range = range;
+        return r;
+    }
 
     [[noreturn]] void Fail(std::string problem) const { throw ContentError(_where, std::move(problem)); }
     // "expected WHAT, got VALUE"
@@ -62,6 +86,7 @@ private:
     ContentLocation _where;
     GameObject* _holder;
     ContentResolver* _resolver;
+    NumberRange _range = kAnyNumber;
 };
 
 // A component's or record's type name for messages (its registered name where there is one).
@@ -72,21 +97,16 @@ std::string ContentTypeName(std::type_index type);
 template <class V>
 struct FieldKind;
 
-// The enum-name table a component supplies for an enum field:
-//   template <> struct EnumNames<BirdType> {
-//       static constexpr EnumName<BirdType> table[] = {{"Default", BirdType::Default}, ...};
-//   };
-// Without a table an enum is read by number only.
-template <class E>
-struct EnumName {
-    std::string_view name;
-    E value;
-};
-template <class E>
-struct EnumNames;
-
 template <class T>
 class Fields;
+
+// Designer-set fields are PascalCase. Files written before the engine's fields were renamed spell them with a
+// lower-case first letter ("sortingOrder"); for one release such a name still finds the field that differs
+// only in that letter ("SortingOrder"). An exact spelling always wins.
+inline bool IsFormerFieldName(std::string_view written, std::string_view field) {
+    return !written.empty() && written.size() == field.size() && written[0] >= 'a' && written[0] <= 'z' &&
+           field[0] == written[0] - 'a' + 'A' && written.substr(1) == field.substr(1);
+}
 
 template <class T>
 concept Describable = requires(Fields<T>& f) {
@@ -101,20 +121,45 @@ public:
     struct Entry {
         std::string name;
         ReadFn read;
+        NumberRange range = kAnyNumber;
+
+        Entry& Range(NumberRange r) {
+            range = r;
+            return *this;
+        }
+        Entry& Range(double min, double max) { return Range(NumberRange{min, max}); }
+        void Read(T& obj, const Json& value, const FieldReader& at) const { read(obj, value, at.Within(range)); }
     };
 
     template <class C, class M>
-    requires std::is_base_of_v<C, T>
-    void operator()(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Entry& operator()(std::string name, M C::*member) {
         _entries.push_back({std::move(name), [member](T& obj, const Json& value, const FieldReader& at) {
                                 FieldKind<M>::Read(value, static_cast<C&>(obj).*member, at);
                             }});
+        return _entries.back();
     }
+
+    // A component that T cannot work without, on T's own object: a file that leaves it out is refused when it
+    // loads (rather than a null pointer when T first uses it).
+    struct Need {
+        std::type_index type;
+        bool (*present)(const GameObject& obj);
+    };
+    template <class C>
+    void Requires() {
+        _needs.push_back({typeid(C), [](const GameObject& obj) { return obj.GetComponent<C>() != nullptr; }});
+    }
+    const std::vector<Need>& needs() const { return _needs; }
 
     const std::vector<Entry>& entries() const { return _entries; }
     const Entry* Find(std::string_view name) const {
         for (const Entry& e : _entries) {
             if (e.name == name) {
+                return &e;
+            }
+        }
+        for (const Entry& e : _entries) {
+            if (IsFormerFieldName(name, e.name)) {
                 return &e;
             }
         }
@@ -135,35 +180,44 @@ public:
 
 private:
     std::vector<Entry> _entries;
+    std::vector<Need> _needs;
 };
 
 namespace content_detail {
 
+// "the number 1e+38 is out of range (from 0 to 1000)"
+[[noreturn]] void OutOfRange(const Json& j, const FieldReader& at);
+
 template <class N>
 void ReadNumber(const Json& j, N& v, const FieldReader& at) {
+    const NumberRange& range = at.range();
     if constexpr (std::is_integral_v<N>) {
         if (!j.is_number_integer()) {
             at.Expected("an integer", j);
         }
-        if (j.is_number_unsigned()) {
-            auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) {
-                at.Fail("the number " + j.dump() + " is out of range");
-            }
-            v = static_cast<N>(u);
-            return;
+        bool in = j.is_number_unsigned() ? static_cast<double>(j.template get<std::uint64_t>()) <= range.max
+                                         : static_cast<double>(j.template get<std::int64_t>()) >= range.min &&
+                                               static_cast<double>(j.template get<std::int64_t>()) <= range.max;
+        // The range may reach past the type's own (a bool-sized enum, a short).
+        in = in &&
+             (j.is_number_unsigned()
+                  ? j.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<N>::max())
+                  : j.template get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<N>::min()) &&
+                        j.template get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<N>::max()));
+        if (!in) {
+            OutOfRange(j, at);
         }
-        auto s = j.get<std::int64_t>();
-        if (s < static_cast<std::int64_t>(std::numeric_limits<N>::min()) ||
-            s > static_cast<std::int64_t>(std::numeric_limits<N>::max())) {
-            at.Fail("the number " + j.dump() + " is out of range");
-        }
-        v = static_cast<N>(s);
+        v = j.is_number_unsigned() ? static_cast<N>(j.template get<std::uint64_t>())
+                                   : static_cast<N>(j.template get<std::int64_t>());
     } else {
         if (!j.is_number()) {
             at.Expected("a number", j);
         }
-        v = j.get<N>();
+        double d = j.template get<double>();
+        if (!(d >= range.min && d <= range.max)) {
+            OutOfRange(j, at);
+        }
+        v = static_cast<N>(d);
     }
 }
 
@@ -269,9 +323,7 @@ requires std::is_enum_v<E>
 struct FieldKind<E> {
     static void Read(const Json& j, E& v, const FieldReader& at) {
         using U = std::underlying_type_t<E>;
-        constexpr bool named = requires {
-            EnumNames<E>::table;
-        };
+        constexpr bool named = NamedEnum<E>;
         if (j.is_number_integer()) {
             U n{};
             content_detail::ReadNumber(j, n, at);
@@ -282,7 +334,7 @@ struct FieldKind<E> {
                         return;
                     }
                 }
-                at.Fail("no value " + j.dump() + " in this enumeration");
+                at.Fail("no value " + JsonPreview(j) + " in this enumeration");
             } else {
                 v = static_cast<E>(n);
             }
@@ -290,16 +342,16 @@ struct FieldKind<E> {
         }
         if constexpr (named) {
             if (j.is_string()) {
+                if (auto named = EnumFromName<E>(j.get_ref<const std::string&>())) {
+                    v = *named;
+                    return;
+                }
                 std::string names;
                 for (const auto& entry : EnumNames<E>::table) {
-                    if (entry.name == j.get_ref<const std::string&>()) {
-                        v = entry.value;
-                        return;
-                    }
                     names += names.empty() ? "" : ", ";
                     names += entry.name;
                 }
-                at.Fail("unknown value " + j.dump() + " (one of " + names + ")");
+                at.Fail("unknown value " + JsonPreview(j) + " (one of " + names + ")");
             }
             at.Expected("a name or a number", j);
         } else {
@@ -345,7 +397,7 @@ requires(Describable<R> && !std::is_base_of_v<Component, R>) struct FieldKind<R>
             if (entry == nullptr) {
                 sub.Fail("unknown field");
             }
-            entry->read(v, value, sub);
+            entry->Read(v, value, sub);
         }
     }
 };

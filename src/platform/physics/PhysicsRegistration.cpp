@@ -13,61 +13,48 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<RigidbodyType2D> {
-    static constexpr EnumName<RigidbodyType2D> table[] = {{"Dynamic", RigidbodyType2D::Dynamic},
-                                                          {"Kinematic", RigidbodyType2D::Kinematic},
-                                                          {"Static", RigidbodyType2D::Static}};
-};
-
-template <>
-struct EnumNames<CollisionDetectionMode2D> {
-    static constexpr EnumName<CollisionDetectionMode2D> table[] = {
-        {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
-};
-
 namespace {
 
 template <class T>
 void DescribeCollider(Fields<T>& f) {
     f("IsTrigger", &Collider2D::IsTrigger);
-    f("Friction", &Collider2D::Friction);
-    f("Bounciness", &Collider2D::Bounciness);
-    f("Density", &Collider2D::Density);
-    f("Offset", &Collider2D::Offset);
+    f("Friction", &Collider2D::Friction).Range(0, 10);
+    f("Bounciness", &Collider2D::Bounciness).Range(kFractions);  // above 1 a body never rests
+    f("Density", &Collider2D::Density).Range(0, 1000);
+    f("Offset", &Collider2D::Offset).Range(-kLengths.max, kLengths.max);
 }
 
 }  // namespace
 
 void Rigidbody2D::Describe(Fields<Rigidbody2D>& f) {
     f("BodyType", &Rigidbody2D::BodyType);
-    f("Mass", &Rigidbody2D::Mass);
+    f("Mass", &Rigidbody2D::Mass).Range(0, 1e6);
     f("UseAutoMass", &Rigidbody2D::UseAutoMass);
-    f("GravityScale", &Rigidbody2D::GravityScale);
-    f("Drag", &Rigidbody2D::Drag);
-    f("AngularDrag", &Rigidbody2D::AngularDrag);
+    f("GravityScale", &Rigidbody2D::GravityScale).Range(-100, 100);
+    f("Drag", &Rigidbody2D::Drag).Range(0, 1000);
+    f("AngularDrag", &Rigidbody2D::AngularDrag).Range(0, 1000);
     f("FreezeRotation", &Rigidbody2D::FreezeRotation);
     f("CollisionDetection", &Rigidbody2D::CollisionDetection);
 }
 
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f) {
     DescribeCollider(f);
-    f("Radius", &CircleCollider2D::Radius);
+    f("Radius", &CircleCollider2D::Radius).Range(kLengths);
 }
 
 void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) {
     DescribeCollider(f);
-    f("Size", &BoxCollider2D::Size);
+    f("Size", &BoxCollider2D::Size).Range(kLengths);
 }
 
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
     DescribeCollider(f);
-    f("Points", &PolygonCollider2D::Points);
+    f("Points", &PolygonCollider2D::Points).Range(-kLengths.max, kLengths.max);
 }
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
     DescribeCollider(f);
-    f("Points", &EdgeCollider2D::Points);
+    f("Points", &EdgeCollider2D::Points).Range(-kLengths.max, kLengths.max);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Vector.h"
 
 class b2Body;
@@ -16,11 +17,22 @@ class PhysicsWorld;
 class Transform;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+template <>
+struct EnumNames<RigidbodyType2D> {
+    static constexpr EnumName<RigidbodyType2D> table[] = {{"Dynamic", RigidbodyType2D::Dynamic},
+                                                          {"Kinematic", RigidbodyType2D::Kinematic},
+                                                          {"Static", RigidbodyType2D::Static}};
+};
 // Force acts over the next physics step; Impulse changes the velocity at once.
 enum class ForceMode2D { Force, Impulse };
 // Continuous keeps fast bodies from passing through dynamic bodies too (Box2D "bullets"); against static
 // scenery every body is continuous.
 enum class CollisionDetectionMode2D { Discrete, Continuous };
+template <>
+struct EnumNames<CollisionDetectionMode2D> {
+    static constexpr EnumName<CollisionDetectionMode2D> table[] = {
+        {"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}};
+};
 
 // A Box2D body that moves its scene object. The colliders on the same object are its shapes.
 //

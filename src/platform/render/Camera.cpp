@@ -32,15 +32,15 @@ Camera* Camera::main() {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 c = transform().position();
-    float halfH = orthographicSize;
-    float halfW = orthographicSize * aspect();
+    float halfH = OrthographicSize;
+    float halfW = OrthographicSize * aspect();
     return {(world.x - c.x) / (2.0f * halfW) + 0.5f, (world.y - c.y) / (2.0f * halfH) + 0.5f, world.z - c.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     Vector3 c = transform().position();
-    float halfH = orthographicSize;
-    float halfW = orthographicSize * aspect();
+    float halfH = OrthographicSize;
+    float halfW = OrthographicSize * aspect();
     return {c.x + (v.x - 0.5f) * 2.0f * halfW, c.y + (v.y - 0.5f) * 2.0f * halfH, c.z + v.z};
 }
 
@@ -61,8 +61,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 Bounds Camera::viewBounds() const {
-    Vector3 lo = ViewportToWorldPoint({0, 0, nearClipPlane});
-    Vector3 hi = ViewportToWorldPoint({1, 1, farClipPlane});
+    Vector3 lo = ViewportToWorldPoint({0, 0, NearClipPlane});
+    Vector3 hi = ViewportToWorldPoint({1, 1, FarClipPlane});
     return Bounds::FromMinMax(lo, hi);
 }
 

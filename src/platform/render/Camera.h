@@ -21,11 +21,11 @@ class Fields;
 class Camera final : public Behaviour {
 public:
     static void Describe(Fields<Camera>& f);
-    bool orthographic = true;
-    float orthographicSize = 5.0f;
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000.0f;
-    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    bool Orthographic = true;
+    float OrthographicSize = 5.0f;
+    float NearClipPlane = 0.3f;
+    float FarClipPlane = 1000.0f;
+    Color BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     // Width over height: the screen's unless set.
     float aspect() const;

@@ -10,7 +10,7 @@
 namespace krovnik::platform {
 
 void LineRenderer::SetPositionCount(int count) {
-    positions.resize(static_cast<std::size_t>(std::max(count, 0)));
+    Positions.resize(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
@@ -19,43 +19,43 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
                    std::to_string(positionCount()) + " points)");
         return;
     }
-    positions[static_cast<std::size_t>(index)] = position;
+    Positions[static_cast<std::size_t>(index)] = position;
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
         return {};
     }
-    return positions[static_cast<std::size_t>(index)];
+    return Positions[static_cast<std::size_t>(index)];
 }
 
 Bounds LineRenderer::bounds() const {
-    if (positions.empty()) {
+    if (Positions.empty()) {
         return {transform().position(), {}};
     }
-    auto world = [&](Vector3 p) { return useWorldSpace ? p : transform().TransformPoint(p); };
-    Bounds b{world(positions[0]), {}};
-    for (const Vector3& p : positions) {
+    auto world = [&](Vector3 p) { return UseWorldSpace ? p : transform().TransformPoint(p); };
+    Bounds b{world(Positions[0]), {}};
+    for (const Vector3& p : Positions) {
         b.Encapsulate(world(p));
     }
-    float half = std::max(startWidth, endWidth) * 0.5f;
+    float half = std::max(StartWidth, EndWidth) * 0.5f;
     b.extents += Vector3{half, half, 0};
     return b;
 }
 
 void LineRenderer::Render(RenderContext& context) {
-    if (positions.size() < 2) {
+    if (Positions.size() < 2) {
         return;
     }
-    const Vector3* pts = positions.data();
-    if (!useWorldSpace) {
-        _world.resize(positions.size());
-        for (std::size_t i = 0; i < positions.size(); ++i) {
-            _world[i] = transform().TransformPoint(positions[i]);
+    const Vector3* pts = Positions.data();
+    if (!UseWorldSpace) {
+        _world.resize(Positions.size());
+        for (std::size_t i = 0; i < Positions.size(); ++i) {
+            _world[i] = transform().TransformPoint(Positions[i]);
         }
         pts = _world.data();
     }
-    context.Polyline(pts, positionCount(), startWidth, endWidth, Tinted(startColor), Tinted(endColor));
+    context.Polyline(pts, positionCount(), StartWidth, EndWidth, Tinted(StartColor), Tinted(EndColor));
 }
 
 }  // namespace krovnik::platform

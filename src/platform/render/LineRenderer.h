@@ -16,21 +16,21 @@ class Fields;
 class LineRenderer final : public Renderer {
 public:
     static void Describe(Fields<LineRenderer>& f);
-    float startWidth = 0.1f;
-    float endWidth = 0.1f;
-    Color startColor = Color::white();
-    Color endColor = Color::white();
-    bool useWorldSpace = true;
-    std::vector<Vector3> positions;
+    float StartWidth = 0.1f;
+    float EndWidth = 0.1f;
+    Color StartColor = Color::white();
+    Color EndColor = Color::white();
+    bool UseWorldSpace = true;
+    std::vector<Vector3> Positions;
 
-    int positionCount() const { return static_cast<int>(positions.size()); }
+    int positionCount() const { return static_cast<int>(Positions.size()); }
     // New points start at the origin; existing ones keep their place.
     void SetPositionCount(int count);
     // Out-of-range indices are logged and ignored.
     void SetPosition(int index, Vector3 position);
     Vector3 GetPosition(int index) const;
-    void SetWidth(float width) { startWidth = endWidth = width; }
-    void SetColor(Color c) { startColor = endColor = c; }
+    void SetWidth(float width) { StartWidth = EndWidth = width; }
+    void SetColor(Color c) { StartColor = EndColor = c; }
 
     Bounds bounds() const override;
     void Render(RenderContext& context) override;

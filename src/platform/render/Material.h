@@ -10,7 +10,7 @@ namespace krovnik::platform {
 // std::shared_ptr<Material>) is tinted by its colour, so changing it recolours them all at once.
 struct Material {
     std::string name;
-    Color color = Color::white();
+    platform::Color Color = platform::Color::white();
 };
 
 }  // namespace krovnik::platform

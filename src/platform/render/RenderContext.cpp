@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Texture.h"
+
 namespace krovnik::platform {
 
 namespace {
@@ -54,7 +56,7 @@ int ClipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, bool useX, float limi
 }  // namespace
 
 void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
-                         const SDL_Color colors[4]) {
+                         const SDL_Color colors[4], bool opaque) {
     // SDL's software rasteriser overflows on large textured triangles (it crashes reading past the texture),
     // so textured quads larger than a tile are drawn as a grid of smaller quads.
     constexpr float kTile = 256.0f;
@@ -90,17 +92,64 @@ void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], cons
                     SDL_FPoint c[4] = {at(corners, s0, t0), at(corners, s1, t0), at(corners, s1, t1),
                                        at(corners, s0, t1)};
                     SDL_FPoint u[4] = {at(uv, s0, t0), at(uv, s1, t0), at(uv, s1, t1), at(uv, s0, t1)};
-                    QuadPiece(texture, c, u, colors);
+                    QuadPiece(texture, c, u, colors, opaque);
                 }
             }
             return;
         }
     }
-    QuadPiece(texture, corners, uv, colors);
+    QuadPiece(texture, corners, uv, colors, opaque);
+}
+
+void RenderContext::Picture(const Texture& picture, SDL_Texture* texture, const SDL_FPoint corners[4],
+                            const SDL_FPoint uv[4], SDL_Color color) {
+    const float vBottom = uv[0].y;
+    const float vTop = uv[3].y;
+    const float h = static_cast<float>(picture.height());
+    if (vBottom == vTop || h <= 0.0f) {
+        Quad(texture, corners, uv, color);
+        return;
+    }
+    const float lo = std::min(vBottom, vTop);
+    const float hi = std::max(vBottom, vTop);
+    const DecodedImage::Rows& rows = picture.rows();
+    const float c0 = std::max(lo, static_cast<float>(rows.firstContent) / h);
+    const float c1 = std::min(hi, static_cast<float>(rows.endContent) / h);
+    if (c1 <= c0) {
+        return;  // nothing but transparent rows
+    }
+    float o0 = std::max(c0, static_cast<float>(rows.firstOpaque) / h);
+    float o1 = std::min(c1, static_cast<float>(rows.endOpaque) / h);
+    if (color.a != 255 || o1 <= o0) {
+        o0 = o1 = c1;
+    }
+    // The piece of the quad between texture rows va and vb.
+    auto piece = [&](float va, float vb, bool opaque) {
+        if (vb <= va) {
+            return;
+        }
+        float sa = (va - vBottom) / (vTop - vBottom);
+        float sb = (vb - vBottom) / (vTop - vBottom);
+        const float s0 = std::min(sa, sb);
+        const float s1 = std::max(sa, sb);
+        auto along = [](const SDL_FPoint* q, int from, int to, float s) {
+            return SDL_FPoint{q[from].x + (q[to].x - q[from].x) * s, q[from].y + (q[to].y - q[from].y) * s};
+        };
+        const SDL_FPoint c[4] = {along(corners, 0, 3, s0), along(corners, 1, 2, s0), along(corners, 1, 2, s1),
+                                 along(corners, 0, 3, s1)};
+        const SDL_FPoint u[4] = {along(uv, 0, 3, s0), along(uv, 1, 2, s0), along(uv, 1, 2, s1), along(uv, 0, 3, s1)};
+        Quad(texture, c, u, color, opaque);
+    };
+    // The blended pieces reach a row into the opaque one (drawing opaque rows blended changes nothing), so
+    // that no hairline opens between them.
+    const float texel = 1.0f / h;
+    piece(c0, std::min(o0 + texel, o1), false);
+    piece(o0, o1, true);
+    piece(std::max(o1 - texel, o0), c1, false);
 }
 
 void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
-                              const SDL_Color colors[4]) {
+                              const SDL_Color colors[4], bool opaque) {
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, corners[i].x);
@@ -148,9 +197,10 @@ void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4],
             return;
         }
     }
-    if (texture != _texture) {
+    if (texture != _texture || opaque != _opaque) {
         Flush();
         _texture = texture;
+        _opaque = opaque;
     }
     int base = static_cast<int>(_vertices.size());
     for (int i = 0; i < n; ++i) {
@@ -205,6 +255,12 @@ void RenderContext::Polyline(const Vector3* points, int count, float startWidth,
 
 void RenderContext::Flush() {
     if (!_indices.empty() && renderer != nullptr) {
+        const SDL_BlendMode blend = _opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (_texture != nullptr) {
+            SDL_SetTextureBlendMode(_texture, blend);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, blend);
+        }
         SDL_RenderGeometry(renderer, _texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                            static_cast<int>(_indices.size()));
     }

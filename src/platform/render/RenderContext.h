@@ -9,6 +9,8 @@
 
 namespace krovnik::platform {
 
+class Texture;
+
 // One frame's drawing state: the target's size, the world view of the camera, and a batch of textured
 // triangles that is sent to SDL in as few calls as the textures allow. Pixel points have y down.
 class RenderContext {
@@ -34,11 +36,19 @@ public:
 
     // A quad: corners bottom-left, bottom-right, top-right, top-left in pixels, with matching texture
     // coordinates (0..1) and colours. texture may be null for a plain colour.
-    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4]);
-    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color) {
+    // `opaque`: every pixel it covers is drawn over, without blending.
+    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
+              bool opaque = false);
+    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color,
+              bool opaque = false) {
         SDL_Color c[4] = {color, color, color, color};
-        Quad(texture, corners, uv, c);
+        Quad(texture, corners, uv, c, opaque);
     }
+    // A picture's quad with one colour (corners and texture coordinates as for Quad, the bottom edge's two
+    // corners sharing one row of the texture and the top edge's another): rows that hold nothing are left out,
+    // and rows that are opaque are drawn without blending when the colour is opaque too.
+    void Picture(const Texture& picture, SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                 SDL_Color color);
     // A strip through world points with widths and colours running from the first point to the last.
     void Polyline(const Vector3* points, int count, float startWidth, float endWidth, Color startColor, Color endColor);
     void Flush();
@@ -47,12 +57,13 @@ public:
 
 private:
     // One quad that needs no splitting: cut to the target and batched.
-    void QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
-                   const SDL_Color colors[4]);
+    void QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
+                   bool opaque);
     Vector2 _center{};
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     SDL_Texture* _texture = nullptr;
+    bool _opaque = false;  // of the batch
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<float> _lengths;

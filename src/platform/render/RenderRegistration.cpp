@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
 #include <typeindex>
 
 #include "platform/content/Assets.h"
@@ -29,30 +29,17 @@ std::shared_ptr<Material> LoadMaterial(std::string_view name) {
     const std::string shown = Assets::DisplayPath(file);
     auto m = std::make_shared<Material>();
     m->name = std::string(name);
-    try {
-        std::ifstream in(file);
-        nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) {
-            throw ContentError({shown, "", "", ""}, "expected an object");
+    std::ifstream in(file, std::ios::binary);
+    const Json j = ParseContentJson(std::string(std::istreambuf_iterator<char>(in), {}), shown);
+    if (!j.is_object()) {
+        throw ContentError({shown, "", "", ""}, "expected an object");
+    }
+    for (const auto& [key, value] : j.items()) {
+        FieldReader at({shown, "", "", key}, nullptr, nullptr);
+        if (key != "color") {
+            at.Fail("unknown field");
         }
-        for (const auto& [key, value] : j.items()) {
-            if (key != "color") {
-                throw ContentError({shown, "", "", key}, "unknown field");
-            }
-            if (!value.is_array() || (value.size() != 3 && value.size() != 4)) {
-                throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
-            }
-            float ch[4] = {1, 1, 1, 1};
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_number()) {
-                    throw ContentError({shown, "", "", key}, "expected [r, g, b, a]");
-                }
-                ch[i] = value[i].get<float>();
-            }
-            m->color = {ch[0], ch[1], ch[2], ch[3]};
-        }
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError({shown, "", "", ""}, std::string("bad JSON: ") + e.what());
+        FieldKind<Color>::Read(value, m->Color, at);
     }
     return m;
 }
@@ -71,48 +58,48 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name) {
 
 template <class T>
 void DescribeRenderer(Fields<T>& f) {
-    f("sortingLayerName", &Renderer::sortingLayerName);
-    f("sortingOrder", &Renderer::sortingOrder);
-    f("sharedMaterial", &Renderer::sharedMaterial);
+    f("SortingLayerName", &Renderer::SortingLayerName);
+    f("SortingOrder", &Renderer::SortingOrder).Range(-32768, 32767);
+    f("SharedMaterial", &Renderer::SharedMaterial);
 }
 
 }  // namespace
 
 void Camera::Describe(Fields<Camera>& f) {
-    f("orthographic", &Camera::orthographic);
-    f("orthographicSize", &Camera::orthographicSize);
-    f("nearClipPlane", &Camera::nearClipPlane);
-    f("farClipPlane", &Camera::farClipPlane);
-    f("backgroundColor", &Camera::backgroundColor);
+    f("Orthographic", &Camera::Orthographic);
+    f("OrthographicSize", &Camera::OrthographicSize).Range(kLengths);
+    f("NearClipPlane", &Camera::NearClipPlane).Range(kPositions);
+    f("FarClipPlane", &Camera::FarClipPlane).Range(kPositions);
+    f("BackgroundColor", &Camera::BackgroundColor);
 }
 
 void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     DescribeRenderer(f);
-    f("sprite", &SpriteRenderer::sprite);
-    f("color", &SpriteRenderer::color);
-    f("flipX", &SpriteRenderer::flipX);
-    f("flipY", &SpriteRenderer::flipY);
+    f("Sprite", &SpriteRenderer::Sprite);
+    f("Color", &SpriteRenderer::Color);
+    f("FlipX", &SpriteRenderer::FlipX);
+    f("FlipY", &SpriteRenderer::FlipY);
 }
 
 void LineRenderer::Describe(Fields<LineRenderer>& f) {
     DescribeRenderer(f);
-    f("startWidth", &LineRenderer::startWidth);
-    f("endWidth", &LineRenderer::endWidth);
-    f("startColor", &LineRenderer::startColor);
-    f("endColor", &LineRenderer::endColor);
-    f("useWorldSpace", &LineRenderer::useWorldSpace);
-    f("positions", &LineRenderer::positions);
+    f("StartWidth", &LineRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &LineRenderer::EndWidth).Range(kLengths);
+    f("StartColor", &LineRenderer::StartColor);
+    f("EndColor", &LineRenderer::EndColor);
+    f("UseWorldSpace", &LineRenderer::UseWorldSpace);
+    f("Positions", &LineRenderer::Positions).Range(kPositions);
 }
 
 void TrailRenderer::Describe(Fields<TrailRenderer>& f) {
     DescribeRenderer(f);
-    f("time", &TrailRenderer::time);
-    f("startWidth", &TrailRenderer::startWidth);
-    f("endWidth", &TrailRenderer::endWidth);
-    f("startColor", &TrailRenderer::startColor);
-    f("endColor", &TrailRenderer::endColor);
-    f("minVertexDistance", &TrailRenderer::minVertexDistance);
-    f("emitting", &TrailRenderer::emitting);
+    f("Time", &TrailRenderer::Time).Range(kSeconds);
+    f("StartWidth", &TrailRenderer::StartWidth).Range(kLengths);
+    f("EndWidth", &TrailRenderer::EndWidth).Range(kLengths);
+    f("StartColor", &TrailRenderer::StartColor);
+    f("EndColor", &TrailRenderer::EndColor);
+    f("MinVertexDistance", &TrailRenderer::MinVertexDistance).Range(kLengths);
+    f("Emitting", &TrailRenderer::Emitting);
 }
 
 void RegisterRenderComponents() {

@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -45,6 +46,7 @@ RenderSystem::RenderSystem(bool headless) {
                 } else {
                     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
                     UpdateView();
+                    Texture::SetPreparing(true);
                 }
             }
         }
@@ -55,6 +57,7 @@ RenderSystem::RenderSystem(bool headless) {
 }
 
 RenderSystem::~RenderSystem() {
+    Texture::SetPreparing(false);
     if (_renderer != nullptr) {
         Texture::RendererDestroyed();
         SDL_DestroyRenderer(_renderer);
@@ -158,6 +161,10 @@ void RenderSystem::BeginFrame() {
             SDL_EnableScreenSaver();
         }
     }
+    // Pictures decoded meanwhile go to the renderer a few at a time, so that no draw has to wait for one.
+    if (_renderer != nullptr) {
+        Texture::UploadPrepared(_renderer, kUploadSeconds);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         HandleEvent(e);
@@ -175,20 +182,33 @@ void RenderSystem::Render() {
     if (_renderer == nullptr) {
         return;
     }
+    if (_window != nullptr && SceneManager::loadCount() != _scenesPrepared) {
+        // A scene that has just loaded: its pictures decode on worker threads while the first frames draw.
+        _scenesPrepared = SceneManager::loadCount();
+        Texture::PrepareAll();
+    }
     const int w = Screen::width();
     const int h = Screen::height();
     _context.Begin(_renderer, w, h);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-
+    // One clear in the camera's colour (black without one). Letter-box bars stay black: then the view is
+    // filled over them, without blending.
     Camera* cam = Camera::main();
-    if (cam != nullptr) {
-        SDL_Color bg = RenderContext::ToSdl(cam->backgroundColor);
+    SDL_Color bg = cam != nullptr ? RenderContext::ToSdl(cam->BackgroundColor) : SDL_Color{0, 0, 0, 255};
+    int outW = w;
+    int outH = h;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    const bool bars = outW != w || outH != h;
+    SDL_SetRenderDrawColor(_renderer, bars ? 0 : bg.r, bars ? 0 : bg.g, bars ? 0 : bg.b, 255);
+    SDL_RenderClear(_renderer);
+    if (bars && cam != nullptr) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
         SDL_Rect view{0, 0, w, h};
         SDL_RenderFillRect(_renderer, &view);
+    }
+    if (cam != nullptr) {
         Vector3 c = cam->transform().position();
-        _context.SetView({c.x, c.y}, cam->orthographicSize * cam->aspect(), cam->orthographicSize);
+        _context.SetView({c.x, c.y}, cam->OrthographicSize * cam->aspect(), cam->OrthographicSize);
         Bounds visible = cam->viewBounds();
 
         _drawList.clear();
@@ -203,8 +223,8 @@ void RenderSystem::Render() {
             if (la != lb) {
                 return la < lb;
             }
-            if (a->sortingOrder != b->sortingOrder) {
-                return a->sortingOrder < b->sortingOrder;
+            if (a->SortingOrder != b->SortingOrder) {
+                return a->SortingOrder < b->SortingOrder;
             }
             float za = a->transform().position().z;
             float zb = b->transform().position().z;

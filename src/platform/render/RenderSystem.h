@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -59,6 +60,7 @@ private:
     void UpdateView();
     void HandleEvent(const SDL_Event& e);
 
+    static constexpr double kUploadSeconds = 0.003;  // a frame's time for copying pictures to the renderer
     static inline RenderSystem* s_current = nullptr;
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
@@ -68,6 +70,7 @@ private:
     EventSink _sink;
     Overlay _overlay;
     double _presentSeconds = 0.0;
+    std::uint64_t _scenesPrepared = 0;
     bool _fullscreen = false;
     bool _videoInit = false;
     int _sleepTimeoutApplied = -1000;  // not applied yet

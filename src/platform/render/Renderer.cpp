@@ -37,10 +37,10 @@ void Renderer::OnDisable() {
 }
 
 Color Renderer::Tinted(Color c) const {
-    if (!sharedMaterial) {
+    if (!SharedMaterial) {
         return c;
     }
-    const Color& m = sharedMaterial->color;
+    const Color& m = SharedMaterial->Color;
     return {c.r * m.r, c.g * m.g, c.b * m.b, c.a * m.a};
 }
 

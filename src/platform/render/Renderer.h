@@ -18,12 +18,12 @@ class RenderContext;
 // (sortingLayerName), then by sortingOrder, then farther z first, then in the order they were enabled.
 class Renderer : public Behaviour {
 public:
-    std::string sortingLayerName = "Default";
-    int sortingOrder = 0;
+    std::string SortingLayerName = "Default";
+    int SortingOrder = 0;
     // Shared tint: several renderers may hold the same material.
-    std::shared_ptr<Material> sharedMaterial;
+    std::shared_ptr<Material> SharedMaterial;
 
-    int sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName); }
+    int sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(SortingLayerName); }
     // Where the renderer draws, in world space (for visibility tests).
     virtual Bounds bounds() const = 0;
     virtual void Render(RenderContext& context) = 0;

@@ -15,11 +15,11 @@ void ScreenFit::FitSpriteToScreen(GameObject& go, float fitToScreenWidth, float 
     Transform& t = go.transform();
     t.SetLocalScale({1, 1, 1});
     Camera* cam = Camera::main();
-    if (!renderer->sprite || cam == nullptr) {
+    if (!renderer->Sprite || cam == nullptr) {
         return;
     }
-    Vector3 size = renderer->sprite->bounds().size();
-    float screenHeight = 2.0f * cam->orthographicSize;
+    Vector3 size = renderer->Sprite->bounds().size();
+    float screenHeight = 2.0f * cam->OrthographicSize;
     float screenWidth = screenHeight / static_cast<float>(Screen::height()) * static_cast<float>(Screen::width());
     if (fitToScreenWidth != 0.0f) {
         t.SetLocalScale({screenWidth / size.x / fitToScreenWidth, t.localScale().y, 0.0f});
@@ -34,8 +34,8 @@ void ScreenFit::FitRotationScaleToScreen(GameObject& go, float offset) {
     if (cam == nullptr) {
         return;
     }
-    Vector3 a = cam->ViewportToWorldPoint({0, 0, cam->nearClipPlane});
-    Vector3 b = cam->ViewportToWorldPoint({1, 1, cam->nearClipPlane});
+    Vector3 a = cam->ViewportToWorldPoint({0, 0, cam->NearClipPlane});
+    Vector3 b = cam->ViewportToWorldPoint({1, 1, cam->NearClipPlane});
     float d = Vector3::Distance(a, b);
     go.transform().SetLocalScale({d + offset, d + offset, 1.0f});
 }

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
 
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Fields.h"
 
 namespace krovnik::platform {
 
@@ -49,46 +50,30 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(std::string_view name) {
         return sprite;
     }
     const std::string shown = Assets::DisplayPath(side);
-    try {
-        std::ifstream in(side);
-        nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) {
-            throw ContentError({shown, "", "", ""}, "expected an object");
-        }
-        for (const auto& [key, value] : j.items()) {
-            if (key == "pixelsPerUnit") {
-                if (!value.is_number() || value.get<float>() <= 0.0f) {
-                    throw ContentError({shown, "", "", key}, "expected a positive number");
-                }
-                sprite->pixelsPerUnit = value.get<float>();
-            } else if (key == "pivot") {
-                if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-                    throw ContentError({shown, "", "", key}, "expected [x, y]");
-                }
-                sprite->pivot = {value[0].get<float>(), value[1].get<float>()};
-            } else if (key == "rect") {
-                if (!value.is_array() || value.size() != 4) {
-                    throw ContentError({shown, "", "", key}, "expected [x, y, width, height]");
-                }
-                Rect r;
-                float* parts[] = {&r.x, &r.y, &r.width, &r.height};
-                for (std::size_t i = 0; i < 4; ++i) {
-                    if (!value[i].is_number()) {
-                        throw ContentError({shown, "", "", key}, "expected [x, y, width, height]");
-                    }
-                    *parts[i] = value[i].get<float>();
-                }
-                if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.xMax() > texture->width() ||
-                    r.yMax() > texture->height()) {
-                    throw ContentError({shown, "", "", key}, "rectangle lies outside the image");
-                }
-                sprite->rect = r;
-            } else {
-                throw ContentError({shown, "", "", key}, "unknown field");
+    std::ifstream in(side, std::ios::binary);
+    const Json j = ParseContentJson(std::string(std::istreambuf_iterator<char>(in), {}), shown);
+    if (!j.is_object()) {
+        throw ContentError({shown, "", "", ""}, "expected an object");
+    }
+    for (const auto& [key, value] : j.items()) {
+        FieldReader at({shown, "", "", key}, nullptr, nullptr);
+        if (key == "pixelsPerUnit") {
+            // A sprite must come out smaller than the world, however large its image.
+            FieldKind<float>::Read(value, sprite->pixelsPerUnit, at.Within({1, 1e4}));
+        } else if (key == "pivot") {
+            FieldKind<Vector2>::Read(value, sprite->pivot, at.Within({-10, 10}));
+        } else if (key == "rect") {
+            float f[4];
+            content_detail::ReadFloats(value, f, 4, 4, "[x, y, width, height]", at);
+            Rect r{f[0], f[1], f[2], f[3]};
+            if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.xMax() > texture->width() ||
+                r.yMax() > texture->height()) {
+                at.Fail("rectangle lies outside the image");
             }
+            sprite->rect = r;
+        } else {
+            at.Fail("unknown field");
         }
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError({shown, "", "", ""}, std::string("bad JSON: ") + e.what());
     }
     return sprite;
 }

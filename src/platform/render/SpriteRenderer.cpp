@@ -2,15 +2,16 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
 
 namespace krovnik::platform {
 
 void SpriteRenderer::Corners(Vector3 out[4]) const {
-    Bounds local = sprite->bounds();
+    Bounds local = Sprite->bounds();
     Vector3 lo = local.min();
     Vector3 hi = local.max();
-    float sx = flipX ? -1.0f : 1.0f;
-    float sy = flipY ? -1.0f : 1.0f;
+    float sx = FlipX ? -1.0f : 1.0f;
+    float sy = FlipY ? -1.0f : 1.0f;
     const Vector3 localCorners[4] = {
         {lo.x * sx, lo.y * sy, 0}, {hi.x * sx, lo.y * sy, 0}, {hi.x * sx, hi.y * sy, 0}, {lo.x * sx, hi.y * sy, 0}};
     const Transform& t = transform();
@@ -23,7 +24,7 @@ void SpriteRenderer::Corners(Vector3 out[4]) const {
 }
 
 Bounds SpriteRenderer::bounds() const {
-    if (!sprite) {
+    if (!Sprite) {
         return {transform().position(), {}};
     }
     Vector3 c[4];
@@ -36,10 +37,10 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Render(RenderContext& context) {
-    if (!sprite || !sprite->texture) {
+    if (!Sprite || !Sprite->texture) {
         return;
     }
-    SDL_Texture* tex = sprite->texture->Native(context.renderer);
+    SDL_Texture* tex = Sprite->texture->Native(context.renderer);
     if (tex == nullptr) {
         return;
     }
@@ -49,13 +50,13 @@ void SpriteRenderer::Render(RenderContext& context) {
     for (int i = 0; i < 4; ++i) {
         px[i] = context.WorldToPixel(c[i]);
     }
-    const float tw = static_cast<float>(sprite->texture->width());
-    const float th = static_cast<float>(sprite->texture->height());
-    const Rect& r = sprite->rect;
+    const float tw = static_cast<float>(Sprite->texture->width());
+    const float th = static_cast<float>(Sprite->texture->height());
+    const Rect& r = Sprite->rect;
     float u0 = r.x / tw, u1 = r.xMax() / tw, v0 = r.y / th, v1 = r.yMax() / th;
     // Texture rows run top-down; the quad's first corners are the bottom ones.
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    context.Quad(tex, px, uv, RenderContext::ToSdl(Tinted(color)));
+    context.Picture(*Sprite->texture, tex, px, uv, RenderContext::ToSdl(Tinted(Color)));
 }
 
 }  // namespace krovnik::platform

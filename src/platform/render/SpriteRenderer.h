@@ -16,10 +16,10 @@ class Fields;
 class SpriteRenderer final : public Renderer {
 public:
     static void Describe(Fields<SpriteRenderer>& f);
-    std::shared_ptr<Sprite> sprite;
-    Color color = Color::white();
-    bool flipX = false;
-    bool flipY = false;
+    std::shared_ptr<platform::Sprite> Sprite;
+    platform::Color Color = platform::Color::white();
+    bool FlipX = false;
+    bool FlipY = false;
 
     Bounds bounds() const override;
     void Render(RenderContext& context) override;

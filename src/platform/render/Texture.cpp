@@ -3,18 +3,45 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 
 namespace krovnik::platform {
+
+namespace {
+
+// Every picture that came from a file, for PrepareAll and UploadPrepared.
+std::vector<std::weak_ptr<Texture>>& FileTextures() {
+    static std::vector<std::weak_ptr<Texture>> all;
+    return all;
+}
+
+template <class F>
+void ForEachFileTexture(F&& f) {
+    auto& all = FileTextures();
+    std::erase_if(all, [](const std::weak_ptr<Texture>& t) { return t.expired(); });
+    for (const auto& weak : all) {
+        if (auto t = weak.lock()) {
+            if (!f(*t)) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 Texture::Texture(SDL_Surface* surface) {
     Adopt(surface);
 }
 
 Texture::Texture(std::filesystem::path file, int width, int height)
-    : _file(file), _source(std::move(file)), _width(width), _height(height) {}
+    : _file(file), _source(std::move(file)), _width(width), _height(height) {
+    _rows = {0, height, 0, 0};
+}
 
 void Texture::Adopt(SDL_Surface* surface) {
     if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -28,6 +55,19 @@ void Texture::Adopt(SDL_Surface* surface) {
     _surface = surface;
     _width = surface != nullptr ? surface->w : 0;
     _height = surface != nullptr ? surface->h : 0;
+    _rows = {0, _height, 0, 0};
+}
+
+void Texture::Adopt(std::unique_ptr<DecodedImage> image) {
+    // Sprites were cut to the size the header gave; a picture that decodes otherwise stays in that frame.
+    const int w = _width;
+    const int h = _height;
+    DecodedImage::Rows rows = image ? image->rows() : DecodedImage::Rows{0, 1, 0, 0};
+    _file.clear();
+    Adopt(image ? image->ReleaseSurface() : nullptr);
+    _rows = rows;
+    _width = w;
+    _height = h;
 }
 
 Texture::~Texture() {
@@ -69,20 +109,23 @@ bool PngSize(const std::filesystem::path& file, int& width, int& height) {
 
 }  // namespace
 
+void Texture::TakeDecoded() const {
+    auto* self = const_cast<Texture*>(this);
+    ImageDecoder::Decoded d;
+    if (_decoding.valid()) {
+        d = _decoding.Take();
+    } else {
+        d.image = DecodedImage::DecodeFile(_file, d.error);
+    }
+    if (!d.image) {
+        Log::Error("cannot read image " + _file.string() + ": " + d.error);
+    }
+    self->Adopt(std::move(d.image));
+}
+
 SDL_Surface* Texture::surface() const {
-    if (_surface == nullptr && !_file.empty()) {
-        auto* self = const_cast<Texture*>(this);
-        SDL_Surface* s = IMG_Load(_file.string().c_str());
-        if (s == nullptr) {
-            Log::Error("cannot read image " + _file.string() + ": " + IMG_GetError());
-        }
-        int w = _width;
-        int h = _height;
-        self->_file.clear();
-        self->Adopt(s);
-        // Sprites were cut to the size the header gave; a picture that decodes otherwise stays in that frame.
-        self->_width = w;
-        self->_height = h;
+    if (_surface == nullptr && (!_file.empty() || _decoding.valid())) {
+        TakeDecoded();
     }
     return _surface;
 }
@@ -91,7 +134,9 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     int width = 0;
     int height = 0;
     if (PngSize(file, width, height)) {
-        return std::shared_ptr<Texture>(new Texture(file, width, height));
+        auto t = std::shared_ptr<Texture>(new Texture(file, width, height));
+        FileTextures().push_back(t);
+        return t;
     }
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (s == nullptr) {
@@ -150,6 +195,52 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
         }
     }
     return _native;
+}
+
+void Texture::Prepare() {
+    const bool uploaded = _native != nullptr && _nativeGeneration == s_generation;
+    if (!s_preparing || _source.empty() || uploaded || _surface != nullptr || _decoding.valid()) {
+        return;
+    }
+    _decoding = ImageDecoder::Decode(_source);
+}
+
+bool Texture::prepared() const {
+    return (_native != nullptr && _nativeGeneration == s_generation) || _surface != nullptr || _decoding.ready();
+}
+
+void Texture::Release() {
+    if (_source.empty()) {
+        return;
+    }
+    if (_native != nullptr && _nativeGeneration == s_generation) {
+        SDL_DestroyTexture(_native);
+    }
+    _native = nullptr;
+    SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    _decoding = {};
+    _file = _source;
+}
+
+void Texture::PrepareAll() {
+    ForEachFileTexture([](Texture& t) {
+        if (t.preparedWithScene) {
+            t.Prepare();
+        }
+        return true;
+    });
+}
+
+void Texture::UploadPrepared(SDL_Renderer* renderer, double budgetSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    ForEachFileTexture([&](Texture& t) {
+        if (!t._decoding.ready()) {
+            return true;
+        }
+        t.Native(renderer);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds;
+    });
 }
 
 }  // namespace krovnik::platform

@@ -6,6 +6,8 @@
 #include <span>
 
 #include "platform/core/Color.h"
+#include "platform/services/DecodedImage.h"
+#include "platform/services/ImageDecoder.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -14,8 +16,10 @@ struct SDL_Renderer;
 namespace krovnik::platform {
 
 // Pixels in memory (RGBA, top row first), with a copy on the renderer made on first draw. A PNG file is read
-// only as far as its size until its pixels are first needed, so headless runs, which draw nothing, decode no
-// picture at all.
+// only as far as its size until its pixels are needed, so headless runs, which draw nothing, decode no
+// picture at all. In a window, pictures are decoded on worker threads ahead of their first draw (Prepare),
+// and a picture from a file keeps only its renderer copy, which Release drops when it is not needed for a
+// while.
 class Texture {
 public:
     // Takes ownership of `surface`, converted to RGBA.
@@ -37,23 +41,48 @@ public:
     // Pixel (x, y) counted from the top-left corner.
     Color32 GetPixel(int x, int y) const;
 
-    // The renderer's copy; remade when the renderer changed.
+    // Which rows hold anything and which are opaque, once the pixels have been decoded (else every row holds
+    // something and none is opaque).
+    const DecodedImage::Rows& rows() const { return _rows; }
+
+    // The renderer's copy; remade when the renderer changed. Waits for a decode under way.
     SDL_Texture* Native(SDL_Renderer* renderer);
     // Called when a renderer is destroyed: its copies went with it.
     static void RendererDestroyed() { ++s_generation; }
 
+    // A picture from a file starts decoding on a worker thread unless it is decoded already. Only where
+    // pictures are drawn as play goes (a window: SetPreparing); elsewhere nothing is decoded before it is needed.
+    void Prepare();
+    static void SetPreparing(bool on) { s_preparing = on; }
+    // Whether the next draw finds the pixels decoded (it may still have to copy them to the renderer).
+    bool prepared() const;
+    // A picture from a file gives up its pixels and its renderer copy; the next draw reads the file again.
+    void Release();
+    // Whether PrepareAll takes this picture (default); pictures that are shown only now and then (an episode's
+    // backgrounds) are prepared and released by whoever shows them.
+    bool preparedWithScene = true;
+    // Prepares every live picture from a file that is prepared with the scene.
+    static void PrepareAll();
+    // Copies decoded pictures to `renderer` for about `budgetSeconds` (at least one), so that no draw has to.
+    static void UploadPrepared(SDL_Renderer* renderer, double budgetSeconds);
+
 private:
     Texture(std::filesystem::path file, int width, int height);
     void Adopt(SDL_Surface* surface);
+    void Adopt(std::unique_ptr<DecodedImage> image);
+    void TakeDecoded() const;
 
     std::filesystem::path _file;    // pixels still to be read from here
     std::filesystem::path _source;  // the file, for textures that came from one
+    mutable ImageDecoder::Ticket _decoding;
     mutable SDL_Surface* _surface = nullptr;
     SDL_Texture* _native = nullptr;
     std::uint64_t _nativeGeneration = 0;
     int _width = 0;
     int _height = 0;
+    DecodedImage::Rows _rows;
     static inline std::uint64_t s_generation = 1;
+    static inline bool s_preparing = false;
 };
 
 }  // namespace krovnik::platform

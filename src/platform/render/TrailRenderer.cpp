@@ -10,13 +10,13 @@ namespace krovnik::platform {
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
-    auto expired = std::find_if(_points.begin(), _points.end(), [&](const Point& p) { return now - p.time <= time; });
+    auto expired = std::find_if(_points.begin(), _points.end(), [&](const Point& p) { return now - p.time <= Time; });
     _points.erase(_points.begin(), expired);
-    if (!emitting) {
+    if (!Emitting) {
         return;
     }
     Vector3 pos = transform().position();
-    if (_points.empty() || Vector3::Distance(_points.back().position, pos) >= minVertexDistance) {
+    if (_points.empty() || Vector3::Distance(_points.back().position, pos) >= MinVertexDistance) {
         _points.push_back({pos, now});
     }
 }
@@ -26,7 +26,7 @@ Bounds TrailRenderer::bounds() const {
     for (const Point& p : _points) {
         b.Encapsulate(p.position);
     }
-    float half = std::max(startWidth, endWidth) * 0.5f;
+    float half = std::max(StartWidth, EndWidth) * 0.5f;
     b.extents += Vector3{half, half, 0};
     return b;
 }
@@ -41,8 +41,8 @@ void TrailRenderer::Render(RenderContext& context) {
     for (auto it = _points.rbegin(); it != _points.rend(); ++it) {
         _strip.push_back(it->position);
     }
-    context.Polyline(_strip.data(), static_cast<int>(_strip.size()), startWidth, endWidth, Tinted(startColor),
-                     Tinted(endColor));
+    context.Polyline(_strip.data(), static_cast<int>(_strip.size()), StartWidth, EndWidth, Tinted(StartColor),
+                     Tinted(EndColor));
 }
 
 }  // namespace krovnik::platform

@@ -17,13 +17,13 @@ class Fields;
 class TrailRenderer final : public Renderer {
 public:
     static void Describe(Fields<TrailRenderer>& f);
-    float time = 5.0f;
-    float startWidth = 0.1f;
-    float endWidth = 0.0f;
-    Color startColor = Color::white();
-    Color endColor = Color::white();
-    float minVertexDistance = 0.1f;
-    bool emitting = true;
+    float Time = 5.0f;
+    float StartWidth = 0.1f;
+    float EndWidth = 0.0f;
+    Color StartColor = Color::white();
+    Color EndColor = Color::white();
+    float MinVertexDistance = 0.1f;
+    bool Emitting = true;
 
     // Forgets every point.
     void Clear() { _points.clear(); }

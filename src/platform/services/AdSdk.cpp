@@ -129,6 +129,9 @@ void LoadNext() {
         if (!texture) {
             continue;
         }
+        // Only the creative that may show next is decoded, ahead of its showing.
+        texture->preparedWithScene = false;
+        texture->Prepare();
         s.next = index + 1;
         s.loaded = Creative{png.stem().string(), std::move(texture), std::move(url), Time::unscaledTime()};
         Report([](InterstitialCallbacks& cb) { cb.onInterstitialLoaded(false); });
@@ -168,9 +171,9 @@ void RequestLoad() {
 
 RectTransform& Stretch(GameObject& go) {
     auto* rt = go.GetComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->sizeDelta = {0.0f, 0.0f};
+    rt->AnchorMin = {0.0f, 0.0f};
+    rt->AnchorMax = {1.0f, 1.0f};
+    rt->SizeDelta = {0.0f, 0.0f};
     rt->SetAnchoredPosition({0.0f, 0.0f});
     return *rt;
 }
@@ -187,27 +190,27 @@ GameObject* BuildView(const Creative& creative) {
     GameObject* root = GameObject::Create("[Interstitial]");
     SceneManager::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 32000;  // over every canvas of the game
+    canvas->SortingOrder = 32000;  // over every canvas of the game
 
     // Black bars where the screen is not 16:9; it also takes every press that misses the picture.
     GameObject* backdrop = GameObject::Create("Backdrop", &root->transform());
-    backdrop->AddComponent<Image>()->color = Color::black();
+    backdrop->AddComponent<Image>()->Color = Color::black();
     Stretch(*backdrop);
 
     GameObject* picture = GameObject::Create("Creative", &root->transform());
     auto* raw = picture->AddComponent<RawImage>();
-    raw->texture = creative.texture;
+    raw->Texture = creative.texture;
     Stretch(*picture);
-    picture->AddComponent<Button>()->onClick.AddListener([] { AdSdk::Click(); });
+    picture->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Click(); });
 
     GameObject* close = GameObject::Create("Close", &root->transform());
     auto* image = close->AddComponent<Image>();
-    image->sprite = CloseSprite();
+    image->Sprite = CloseSprite();
     auto* rt = close->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {1.0f, 1.0f};
-    rt->sizeDelta = {120.0f, 120.0f};
+    rt->AnchorMin = rt->AnchorMax = rt->Pivot = {1.0f, 1.0f};
+    rt->SizeDelta = {120.0f, 120.0f};
     rt->SetAnchoredPosition({-30.0f, -30.0f});
-    close->AddComponent<Button>()->onClick.AddListener([] { AdSdk::Close(); });
+    close->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Close(); });
     return root;
 }
 

@@ -2,13 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/services/SettingsDatabase.h"
 
 namespace krovnik::platform {
@@ -17,17 +18,18 @@ namespace {
 
 std::string ToJson(const AnalyticsParameters& parameters) {
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : parameters) {
+    for (const auto& [name, value] : parameters) {
+        auto& slot = json[name];
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, float>) {
                     // The float's own shortest digits, not those of its double widening (0.1f, not 0.100000001).
-                    char buf[32];
-                    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-                    json[key] = std::strtod(std::string(buf, end).c_str(), nullptr);
+                    std::string digits;
+                    AppendShortest(digits, v);
+                    slot = std::strtod(digits.c_str(), nullptr);
                 } else {
-                    json[key] = v;
+                    slot = v;
                 }
             },
             value);
@@ -38,6 +40,9 @@ std::string ToJson(const AnalyticsParameters& parameters) {
 
 AnalyticsParameters FromJson(const std::string& text) {
     AnalyticsParameters parameters;
+    if (JsonTooDeepAt(text, false) != std::string::npos) {
+        return parameters;
+    }
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
         return parameters;

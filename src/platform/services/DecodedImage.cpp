@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace krovnik::platform {
 
@@ -119,6 +123,46 @@ std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t
         return nullptr;
     }
     return std::unique_ptr<DecodedImage>(new DecodedImage(rgba));
+}
+
+std::unique_ptr<DecodedImage> DecodedImage::DecodeFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot be read";
+        return nullptr;
+    }
+    return Decode(bytes.data(), bytes.size(), error, 16384);
+}
+
+DecodedImage::DecodedImage(SDL_Surface* surface) : _surface(surface) {
+    const int w = surface->w;
+    const int h = surface->h;
+    _rows.firstContent = h;
+    int run = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch;
+        bool any = false;
+        bool all = true;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[x * 4 + 3];
+            any = any || a != 0;
+            all = all && a == 255;
+        }
+        if (any) {
+            _rows.firstContent = std::min(_rows.firstContent, y);
+            _rows.endContent = y + 1;
+        }
+        run = all ? run + 1 : 0;
+        if (run > _rows.endOpaque - _rows.firstOpaque) {
+            _rows.firstOpaque = y + 1 - run;
+            _rows.endOpaque = y + 1;
+        }
+    }
+    if (_rows.endContent == 0) {
+        _rows.firstContent = 0;
+    }
 }
 
 DecodedImage::~DecodedImage() {

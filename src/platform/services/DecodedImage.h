@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,20 @@ public:
     DecodedImage(const DecodedImage&) = delete;
     DecodedImage& operator=(const DecodedImage&) = delete;
 
+    // The file's bytes decoded the same way (no side above 16384 px); nullptr and `error` when it cannot be read.
+    static std::unique_ptr<DecodedImage> DecodeFile(const std::filesystem::path& file, std::string& error);
+
+    // Rows [firstContent, endContent) hold every pixel that is not fully transparent; rows [firstOpaque,
+    // endOpaque) are the longest run of fully opaque ones (empty when there is none). Drawing skips the empty
+    // rows and draws the opaque ones without blending.
+    struct Rows {
+        int firstContent = 0;
+        int endContent = 0;
+        int firstOpaque = 0;
+        int endOpaque = 0;
+    };
+    const Rows& rows() const { return _rows; }
+
     int width() const;
     int height() const;
     int pitch() const;
@@ -42,8 +57,9 @@ public:
     }
 
 private:
-    explicit DecodedImage(SDL_Surface* surface) : _surface(surface) {}
+    explicit DecodedImage(SDL_Surface* surface);
     SDL_Surface* _surface;
+    Rows _rows;
 };
 
 }  // namespace krovnik::platform

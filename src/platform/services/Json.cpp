@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/core/NumberText.h"
+
 namespace krovnik::platform {
 
 JsonValue JsonValue::FromBool(bool b) {
@@ -130,14 +132,12 @@ bool JsonValue::operator==(const JsonValue& o) const {
 namespace {
 
 void AppendNumber(std::string& out, const JsonValue& v) {
-    char buf[32];
-    std::to_chars_result r{};
     if (v.isInteger()) {
-        r = std::to_chars(buf, buf + sizeof buf, v.AsInteger());
+        char buf[32];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v.AsInteger()).ptr);
     } else {
-        r = std::to_chars(buf, buf + sizeof buf, v.AsDouble());
+        AppendShortest(out, v.AsDouble());
     }
-    out.append(buf, r.ptr);
 }
 
 }  // namespace

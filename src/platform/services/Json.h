@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/JsonText.h"
+
 namespace krovnik::platform {
 
 // A value read from JSON text: null, a flag, a number, a string, a list or a dictionary.
@@ -82,7 +84,7 @@ struct JsonResult {
 // kMaxDepth) gives an error result. Duplicate keys: the last one wins.
 class Json {
 public:
-    static constexpr int kMaxDepth = 128;
+    static constexpr int kMaxDepth = kMaxJsonNesting;
     static JsonResult Parse(std::string_view text);
 };
 

@@ -38,6 +38,9 @@ public:
     virtual void ShowRatingPrompt() = 0;
 };
 
+// The backend of the platform the game was built for (the desktop's, or the browser's).
+OsBackend& PlatformOsBackend();
+
 // The operating system's services for the game. Every request is logged; a refused one is logged as an error
 // and nothing reaches the backend.
 class Os {

@@ -26,7 +26,7 @@ std::shared_ptr<Sprite> TrySprite(std::string_view name) {
 
 RectTransform& Place(GameObject& go, Vector2 size, Vector2 at) {
     auto* rt = go.GetComponent<RectTransform>();
-    rt->sizeDelta = size;
+    rt->SizeDelta = size;
     rt->SetAnchoredPosition(at);
     return *rt;
 }
@@ -35,11 +35,11 @@ Text* AddText(GameObject& parent, const char* name, const std::string& s, int si
               Vector2 at) {
     GameObject* go = GameObject::Create(name, &parent.transform());
     auto* t = go->AddComponent<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = color;
-    t->raycastTarget = false;
+    t->Value = s;
+    t->FontSize = size;
+    t->Alignment = TextAnchor::MiddleCenter;
+    t->Color = color;
+    t->RaycastTarget = false;
     Place(*go, box, at);
     return t;
 }
@@ -68,11 +68,11 @@ void OsOverlay::PresentRatingPrompt() {
 }
 
 std::string OsOverlay::title() const {
-    return _view && _title ? _title->text : std::string{};
+    return _view && _title ? _title->Value : std::string{};
 }
 
 std::string OsOverlay::text() const {
-    return _view && _body ? _body->text : std::string{};
+    return _view && _body ? _body->Value : std::string{};
 }
 
 void OsOverlay::Close() {
@@ -91,25 +91,25 @@ void OsOverlay::Show(const std::string& title, const std::string& body, const st
     Close();
     GameObject* root = GameObject::Create("[OsOverlay]");
     SceneManager::DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>()->sortingOrder = 31000;  // over the game, under an advert
+    root->AddComponent<Canvas>()->SortingOrder = 31000;  // over the game, under an advert
 
     GameObject* shade = GameObject::Create("Shade", &root->transform());
-    shade->AddComponent<Image>()->color = Color{0.0f, 0.0f, 0.0f, 0.6f};
+    shade->AddComponent<Image>()->Color = Color{0.0f, 0.0f, 0.0f, 0.6f};
     auto* rt = shade->GetComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
+    rt->AnchorMin = {0.0f, 0.0f};
+    rt->AnchorMax = {1.0f, 1.0f};
     Place(*shade, {0.0f, 0.0f}, {0.0f, 0.0f});
 
     GameObject* panel = GameObject::Create("Panel", &root->transform());
-    panel->AddComponent<Image>()->sprite = TrySprite("sprites/ui/panel_confirm");
+    panel->AddComponent<Image>()->Sprite = TrySprite("sprites/ui/panel_confirm");
     Place(*panel, {960.0f, 600.0f}, {0.0f, 0.0f});
     _title = AddText(*panel, "Title", title, 50, Color::white(), {860.0f, 90.0f}, {0.0f, 240.0f});
     _body = AddText(*panel, "Body", body, 36, Color{0.11f, 0.11f, 0.13f, 1.0f}, {840.0f, 300.0f}, {0.0f, 30.0f});
 
     GameObject* close = GameObject::Create("Close", &panel->transform());
-    close->AddComponent<Image>()->sprite = TrySprite("sprites/ui/button_wide_green");
+    close->AddComponent<Image>()->Sprite = TrySprite("sprites/ui/button_wide_green");
     Place(*close, {380.0f, 114.0f}, {0.0f, -210.0f});
-    close->AddComponent<Button>()->onClick.AddListener([this] { Close(); });
+    close->AddComponent<Button>()->OnClick.AddListener([this] { Close(); });
     AddText(*close, "Label", closeLabel, 42, Color::white(), {340.0f, 100.0f}, {0.0f, 4.0f});
     _view = root;
 }

@@ -151,6 +151,13 @@ SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::pa
     sqlite3_extended_result_codes(_db, 0);
     // Another process (a second game, --analytics) may hold the lock for a moment.
     sqlite3_busy_timeout(_db, 2000);
+    sqlite3_commit_hook(
+        _db,
+        [](void* self) {
+            ++static_cast<SettingsDatabase*>(self)->_commits;
+            return 0;
+        },
+        this);
     // Read-only checks first: a file that is moved aside must keep its bytes.
     std::string check;
     if ((rc = QueryText(_db, "PRAGMA quick_check", check)) != SQLITE_OK) {

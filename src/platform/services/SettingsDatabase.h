@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -53,6 +54,8 @@ public:
         return rc;
     }
     static bool IsOk(int rc);
+    // Transactions committed so far to a file: storage that must be flushed by hand (the browser's) watches it.
+    std::uint64_t commits() const { return _commits; }
 
 private:
     SettingsDatabase() = default;
@@ -72,6 +75,7 @@ private:
     bool _memory = false;
     std::vector<std::pair<const char*, sqlite3_stmt*>> _statements;
     std::string _lastError;
+    std::uint64_t _commits = 0;
 };
 
 }  // namespace krovnik::platform

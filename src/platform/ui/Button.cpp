@@ -5,8 +5,8 @@
 namespace krovnik::platform {
 
 void Button::Awake() {
-    if (!targetGraphic) {
-        targetGraphic = GetComponent<Graphic>();
+    if (!TargetGraphic) {
+        TargetGraphic = GetComponent<Graphic>();
     }
     ApplyTint();
 }
@@ -21,7 +21,7 @@ void Button::OnPointerEvent(EventTriggerType kind, const PointerEventData& /*dat
             break;
         case EventTriggerType::PointerClick:
             if (IsInteractable()) {
-                onClick.Invoke();
+                OnClick.Invoke();
             }
             break;
         default:
@@ -39,8 +39,8 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyTint() {
-    if (Graphic* g = targetGraphic.get()) {
-        g->tint = !interactable ? disabledColor : (_pressed ? pressedColor : normalColor);
+    if (Graphic* g = TargetGraphic.get()) {
+        g->tint = !Interactable ? DisabledColor : (_pressed ? PressedColor : NormalColor);
     }
 }
 

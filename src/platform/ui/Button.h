@@ -16,14 +16,14 @@ class Fields;
 class Button final : public Behaviour, public PointerHandler {
 public:
     static void Describe(Fields<Button>& f);
-    bool interactable = true;
-    ButtonClickedEvent onClick;
-    Ref<Graphic> targetGraphic;
-    Color normalColor = Color::white();
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    bool Interactable = true;
+    ButtonClickedEvent OnClick;
+    Ref<Graphic> TargetGraphic;
+    Color NormalColor = Color::white();
+    Color PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
-    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    bool IsInteractable() const { return Interactable && isActiveAndEnabled(); }
     void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
 
 protected:

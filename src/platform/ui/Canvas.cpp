@@ -41,9 +41,9 @@ void Canvas::RequireComponents(GameObject& go) {
 }
 
 float Canvas::scaleFactor() const {
-    float w = referenceResolution.x > 0 ? static_cast<float>(Screen::width()) / referenceResolution.x : 1.0f;
-    float h = referenceResolution.y > 0 ? static_cast<float>(Screen::height()) / referenceResolution.y : 1.0f;
-    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float w = ReferenceResolution.x > 0 ? static_cast<float>(Screen::width()) / ReferenceResolution.x : 1.0f;
+    float h = ReferenceResolution.y > 0 ? static_cast<float>(Screen::height()) / ReferenceResolution.y : 1.0f;
+    float m = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(std::log2(w) * (1.0f - m) + std::log2(h) * m);
 }
 
@@ -85,9 +85,9 @@ void Canvas::Layout() {
             t.SetLocalRotation({});
         }
         if (auto* rt = GetComponent<RectTransform>()) {
-            rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
-            rt->pivot = {0.5f, 0.5f};
-            rt->sizeDelta = {Screen::width() / s, Screen::height() / s};
+            rt->AnchorMin = rt->AnchorMax = {0.5f, 0.5f};
+            rt->Pivot = {0.5f, 0.5f};
+            rt->SizeDelta = {Screen::width() / s, Screen::height() / s};
         }
     }
     for (Transform* c : transform().children()) {
@@ -117,7 +117,7 @@ void Canvas::CollectGraphics(std::vector<Graphic*>& out) {
         }
     }
     std::sort(g_sorted.begin(), g_sorted.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->_serial < b->_serial;
+        return a->SortingOrder != b->SortingOrder ? a->SortingOrder < b->SortingOrder : a->_serial < b->_serial;
     });
     for (Canvas* c : g_sorted) {
         c->Layout();

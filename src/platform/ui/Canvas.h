@@ -25,9 +25,9 @@ class RenderContext;
 class Canvas final : public Behaviour {
 public:
     static void Describe(Fields<Canvas>& f);
-    Vector2 referenceResolution{1920.0f, 1080.0f};
-    float matchWidthOrHeight = 0.5f;
-    int sortingOrder = 0;
+    Vector2 ReferenceResolution{1920.0f, 1080.0f};
+    float MatchWidthOrHeight = 0.5f;
+    int SortingOrder = 0;
 
     ~Canvas() override;
     static void RequireComponents(GameObject& go);

@@ -60,7 +60,7 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) {
     for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
         Graphic* g = *it;
         RectTransform* rt = g->rectTransform();
-        if (g->raycastTarget && rt != nullptr && RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint)) {
+        if (g->RaycastTarget && rt != nullptr && RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint)) {
             return g;
         }
     }

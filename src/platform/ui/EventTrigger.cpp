@@ -4,9 +4,9 @@ namespace krovnik::platform {
 
 void EventTrigger::OnPointerEvent(EventTriggerType kind, const PointerEventData& data) {
     std::vector<TriggerEvent> due;
-    for (const Entry& e : triggers) {
-        if (e.eventID == kind) {
-            due.push_back(e.callback);
+    for (const Entry& e : Triggers) {
+        if (e.EventID == kind) {
+            due.push_back(e.Callback);
         }
     }
     for (TriggerEvent& ev : due) {
@@ -16,20 +16,20 @@ void EventTrigger::OnPointerEvent(EventTriggerType kind, const PointerEventData&
 
 void EventTrigger::AddTrigger(EventTriggerType kind, std::function<void()> action) {
     Entry e;
-    e.eventID = kind;
-    e.callback.AddListener([action = std::move(action)](const PointerEventData&) {
+    e.EventID = kind;
+    e.Callback.AddListener([action = std::move(action)](const PointerEventData&) {
         if (action) {
             action();
         }
     });
-    triggers.push_back(std::move(e));
+    Triggers.push_back(std::move(e));
 }
 
 void EventTrigger::RemoveAllTriggers() {
-    for (Entry& e : triggers) {
-        e.callback.RemoveAllListeners();
+    for (Entry& e : Triggers) {
+        e.Callback.RemoveAllListeners();
     }
-    triggers.clear();
+    Triggers.clear();
 }
 
 }  // namespace krovnik::platform

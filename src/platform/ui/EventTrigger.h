@@ -17,11 +17,11 @@ class EventTrigger final : public Behaviour, public PointerHandler {
 public:
     static void Describe(Fields<EventTrigger>& f);
     struct Entry {
-        EventTriggerType eventID = EventTriggerType::PointerClick;
-        TriggerEvent callback;
+        EventTriggerType EventID = EventTriggerType::PointerClick;
+        TriggerEvent Callback;
         static void Describe(Fields<Entry>& f);
     };
-    std::vector<Entry> triggers;
+    std::vector<Entry> Triggers;
 
     // Appends an entry of `kind` whose one listener ignores the event and calls `action`; entries already
     // there, of that kind too, stay.

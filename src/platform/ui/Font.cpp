@@ -12,7 +12,8 @@
 namespace krovnik::platform {
 
 namespace {
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// The build says where: the system's DejaVu folder on the desktop, the shipped copy in the browser.
+constexpr const char* kFontDir = KROVNIK_FONT_DIR;
 
 std::map<std::pair<std::string, int>, TTF_Font*>& Cache() {
     static std::map<std::pair<std::string, int>, TTF_Font*> cache;

@@ -17,8 +17,8 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Color Graphic::drawColor() const {
-    Color m = material ? material->color : Color::white();
-    return {color.r * m.r * tint.r, color.g * m.g * tint.g, color.b * m.b * tint.b, color.a * m.a * tint.a};
+    platform::Color m = Material ? Material->Color : platform::Color::white();
+    return {Color.r * m.r * tint.r, Color.g * m.g * tint.g, Color.b * m.b * tint.b, Color.a * m.a * tint.a};
 }
 
 bool Graphic::PixelCorners(const RenderContext& context, float out[8]) const {

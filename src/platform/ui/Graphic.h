@@ -17,15 +17,15 @@ class RenderContext;
 // color x material colour x tint (the tint is a button's state colour). A raycast target catches the pointer.
 class Graphic : public Behaviour {
 public:
-    Color color = Color::white();
-    std::shared_ptr<Material> material;
-    bool raycastTarget = true;
-    Color tint = Color::white();
+    platform::Color Color = platform::Color::white();
+    std::shared_ptr<platform::Material> Material;
+    bool RaycastTarget = true;
+    platform::Color tint = platform::Color::white();
 
     static void RequireComponents(GameObject& go);
     // Null when the object has none (then the element has no size).
     RectTransform* rectTransform() const;
-    Color drawColor() const;
+    platform::Color drawColor() const;
 
     virtual void Render(RenderContext& context) = 0;
 

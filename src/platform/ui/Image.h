@@ -15,8 +15,8 @@ class Fields;
 class Image final : public Graphic {
 public:
     static void Describe(Fields<Image>& f);
-    std::shared_ptr<Sprite> sprite;
-    bool preserveAspect = false;
+    std::shared_ptr<platform::Sprite> Sprite;
+    bool PreserveAspect = false;
 
     void Render(RenderContext& context) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/RawImage.h"
 
 #include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
 
 namespace krovnik::platform {
 
@@ -10,18 +11,22 @@ void RawImage::Render(RenderContext& context) {
         return;
     }
     SDL_Texture* tex = nullptr;
-    if (texture) {
-        tex = texture->Native(context.renderer);
+    if (Texture) {
+        tex = Texture->Native(context.renderer);
         if (tex == nullptr) {
             return;
         }
     }
     // uvRect counts up from the bottom; texture rows count down from the top.
-    float u0 = uvRect.xMin(), u1 = uvRect.xMax();
-    float v0 = 1.0f - uvRect.yMin(), v1 = 1.0f - uvRect.yMax();
+    float u0 = UvRect.xMin(), u1 = UvRect.xMax();
+    float v0 = 1.0f - UvRect.yMin(), v1 = 1.0f - UvRect.yMax();
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const SDL_FPoint px[4] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}, {c[6], c[7]}};
-    context.Quad(tex, px, uv, RenderContext::ToSdl(drawColor()));
+    if (tex != nullptr) {
+        context.Picture(*Texture, tex, px, uv, RenderContext::ToSdl(drawColor()));
+    } else {
+        context.Quad(nullptr, px, uv, RenderContext::ToSdl(drawColor()));
+    }
 }
 
 }  // namespace krovnik::platform

@@ -16,8 +16,8 @@ class Fields;
 class RawImage final : public Graphic {
 public:
     static void Describe(Fields<RawImage>& f);
-    std::shared_ptr<Texture> texture;
-    Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    std::shared_ptr<platform::Texture> Texture;
+    Rect UvRect{0.0f, 0.0f, 1.0f, 1.0f};
 
     void Render(RenderContext& context) override;
 };

@@ -16,17 +16,17 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Vector2 size = sizeDelta;
+    Vector2 size = SizeDelta;
     if (RectTransform* p = parentRect()) {
         Rect pr = p->rect();
-        size.x += pr.width * (anchorMax.x - anchorMin.x);
-        size.y += pr.height * (anchorMax.y - anchorMin.y);
+        size.x += pr.width * (AnchorMax.x - AnchorMin.x);
+        size.y += pr.height * (AnchorMax.y - AnchorMin.y);
     } else if (const auto* canvas = GetComponent<Canvas>()) {
         // Known before the canvas is first laid out, so children anchor right from the start.
         float s = canvas->scaleFactor();
         size = {Screen::width() / s, Screen::height() / s};
     }
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y};
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -35,8 +35,8 @@ Vector2 RectTransform::AnchorReference() const {
         return {};
     }
     Rect pr = p->rect();
-    float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
-    float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
+    float ax = AnchorMin.x + (AnchorMax.x - AnchorMin.x) * Pivot.x;
+    float ay = AnchorMin.y + (AnchorMax.y - AnchorMin.y) * Pivot.y;
     return {pr.x + pr.width * ax, pr.y + pr.height * ay};
 }
 

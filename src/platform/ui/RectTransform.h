@@ -24,10 +24,10 @@ class Camera;
 class RectTransform final : public Component {
 public:
     static void Describe(Fields<RectTransform>& f);
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 AnchorMin{0.5f, 0.5f};
+    Vector2 AnchorMax{0.5f, 0.5f};
+    Vector2 Pivot{0.5f, 0.5f};
+    Vector2 SizeDelta{100.0f, 100.0f};
 
     Vector2 anchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);

@@ -70,36 +70,36 @@ TTF_Font* FitLine(const std::string& font, int pixels, int minPixels, int box, s
 
 void Text::Render(RenderContext& context) {
     RectTransform* rt = rectTransform();
-    if (rt == nullptr || text.empty()) {
+    if (rt == nullptr || Value.empty()) {
         return;
     }
     const Transform& t = transform();
     Vector3 scale = t.lossyScale();
     float sx = std::fabs(scale.x);
     float sy = std::fabs(scale.y);
-    int pixels = static_cast<int>(std::lround(fontSize * sy));
+    int pixels = static_cast<int>(std::lround(FontSize * sy));
     if (pixels < 1 || sx < 1e-6f) {
         return;
     }
     Rect r = rt->rect();
-    int wrapPixels = wrap ? static_cast<int>(std::lround(r.width * sx)) : 0;
-    if (wrap && wrapPixels < 1) {
+    int wrapPixels = Wrap ? static_cast<int>(std::lround(r.width * sx)) : 0;
+    if (Wrap && wrapPixels < 1) {
         wrapPixels = 1;
     }
-    const int col = static_cast<int>(alignment) % 3;
-    const int box = !wrap && BestFit ? std::max(1, static_cast<int>(std::lround(r.width * sx))) : 0;
-    if (!_rendered || _renderedText != text || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
-        _renderedFont != font || _renderedColumn != col || _renderedBox != box) {
+    const int col = static_cast<int>(Alignment) % 3;
+    const int box = !Wrap && BestFit ? std::max(1, static_cast<int>(std::lround(r.width * sx))) : 0;
+    if (!_rendered || _renderedText != Value || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
+        _renderedFont != Font || _renderedColumn != col || _renderedBox != box) {
         _rendered.reset();
-        _renderedText = text;
+        _renderedText = Value;
         _renderedPixels = pixels;
         _renderedWrap = wrapPixels;
-        _renderedFont = font;
+        _renderedFont = Font;
         _renderedColumn = col;
         _renderedBox = box;
-        _shown = text;
-        TTF_Font* f = box > 0 ? FitLine(font, pixels, static_cast<int>(std::lround(MinFontSize * sy)), box, _shown)
-                              : Font::Get(font, pixels);
+        _shown = Value;
+        TTF_Font* f = box > 0 ? FitLine(Font, pixels, static_cast<int>(std::lround(MinFontSize * sy)), box, _shown)
+                              : Font::Get(Font, pixels);
         if (f != nullptr) {
             const SDL_Color white{255, 255, 255, 255};
             // Wrapped lines are placed inside the surface by SDL_ttf (left unless told): each line takes the
@@ -124,7 +124,7 @@ void Text::Render(RenderContext& context) {
     float w = _rendered->width() / sx;
     float h = _rendered->height() / sy;
     _preferred = {w, h};
-    int row = static_cast<int>(alignment) / 3;
+    int row = static_cast<int>(Alignment) / 3;
     float x = col == 0 ? r.xMin() : (col == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.center().y - h * 0.5f : r.yMin());
     // Whole pixels keep glyphs sharp.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
@@ -23,19 +24,27 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr EnumName<TextAnchor> table[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight}};
+};
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width
-// (wrap = false keeps each line whole); each line of wrapped text is aligned on its own. fontSize is in canvas units,
-// so text scales with the canvas and the object. The colour is color x the material's colour, so texts that share a
-// material change together.
+// (Wrap = false keeps each line whole); each line of wrapped text is aligned on its own. fontSize is in canvas units, so text scales with the canvas and the
+// object. The colour is color x the material's colour, so texts that share a material change together.
 class Text final : public Graphic {
 public:
     static void Describe(Fields<Text>& f);
-    std::string text;
-    int fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    std::string font{"DejaVuSans"};
-    bool wrap = true;
+    std::string Value;
+    int FontSize = 14;
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    std::string Font{"DejaVuSans"};
+    bool Wrap = true;
     // A line that does not wrap shrinks to fit the rectangle's width, down to MinFontSize; what is still too
     // wide there is cut and ends in an ellipsis.
     bool BestFit = false;

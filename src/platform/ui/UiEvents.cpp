@@ -6,17 +6,17 @@
 namespace krovnik::platform {
 
 bool PersistentCall::Invoke() const {
-    GameObject* go = target.get();
+    GameObject* go = Target.get();
     if (go == nullptr) {
-        Log::Error("UI call '" + method + "': its target object is missing or destroyed");
+        Log::Error("UI call '" + Method + "': its target object is missing or destroyed");
         return false;
     }
     for (const auto& c : go->components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->HasMethod(method)) {
-            return b->CallMethod(method, argument);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->HasMethod(Method)) {
+            return b->CallMethod(Method, Argument);
         }
     }
-    Log::Error("UI call '" + method + "': no component of '" + go->name() + "' binds that method");
+    Log::Error("UI call '" + Method + "': no component of '" + go->name() + "' binds that method");
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
 
@@ -35,6 +36,27 @@ enum class EventTriggerType {
     Submit,
     Cancel
 };
+template <>
+struct EnumNames<EventTriggerType> {
+    static constexpr EnumName<EventTriggerType> table[] = {
+        {"PointerEnter", EventTriggerType::PointerEnter},
+        {"PointerExit", EventTriggerType::PointerExit},
+        {"PointerDown", EventTriggerType::PointerDown},
+        {"PointerUp", EventTriggerType::PointerUp},
+        {"PointerClick", EventTriggerType::PointerClick},
+        {"Drag", EventTriggerType::Drag},
+        {"Drop", EventTriggerType::Drop},
+        {"Scroll", EventTriggerType::Scroll},
+        {"UpdateSelected", EventTriggerType::UpdateSelected},
+        {"Select", EventTriggerType::Select},
+        {"Deselect", EventTriggerType::Deselect},
+        {"Move", EventTriggerType::Move},
+        {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
+        {"BeginDrag", EventTriggerType::BeginDrag},
+        {"EndDrag", EventTriggerType::EndDrag},
+        {"Submit", EventTriggerType::Submit},
+        {"Cancel", EventTriggerType::Cancel}};
+};
 
 struct PointerEventData {
     Vector2 position{};
@@ -48,9 +70,9 @@ struct PointerEventData {
 // A call set up in a scene file: the method bound under `method` on the first behaviour of `target` that
 // binds it, with at most one argument. A gone target or an unbound name is logged, never dropped silently.
 struct PersistentCall {
-    Ref<GameObject> target;
-    std::string method;
-    MethodArg argument;
+    Ref<GameObject> Target;
+    std::string Method;
+    MethodArg Argument;
 
     bool Invoke() const;
     static void Describe(Fields<PersistentCall>& f);

@@ -14,38 +14,6 @@
 
 namespace krovnik::platform {
 
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr EnumName<TextAnchor> table[] = {
-        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
-        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
-        {"LowerRight", TextAnchor::LowerRight}};
-};
-
-template <>
-struct EnumNames<EventTriggerType> {
-    static constexpr EnumName<EventTriggerType> table[] = {
-        {"PointerEnter", EventTriggerType::PointerEnter},
-        {"PointerExit", EventTriggerType::PointerExit},
-        {"PointerDown", EventTriggerType::PointerDown},
-        {"PointerUp", EventTriggerType::PointerUp},
-        {"PointerClick", EventTriggerType::PointerClick},
-        {"Drag", EventTriggerType::Drag},
-        {"Drop", EventTriggerType::Drop},
-        {"Scroll", EventTriggerType::Scroll},
-        {"UpdateSelected", EventTriggerType::UpdateSelected},
-        {"Select", EventTriggerType::Select},
-        {"Deselect", EventTriggerType::Deselect},
-        {"Move", EventTriggerType::Move},
-        {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
-        {"BeginDrag", EventTriggerType::BeginDrag},
-        {"EndDrag", EventTriggerType::EndDrag},
-        {"Submit", EventTriggerType::Submit},
-        {"Cancel", EventTriggerType::Cancel}};
-};
-
 // A by-name call's argument: none (null), true/false, an integer, a number or a string.
 template <>
 struct FieldKind<MethodArg> {
@@ -59,7 +27,9 @@ struct FieldKind<MethodArg> {
             content_detail::ReadNumber(j, n, at);
             v = n;
         } else if (j.is_number()) {
-            v = j.get<float>();
+            float f = 0;
+            content_detail::ReadNumber(j, f, at);
+            v = f;
         } else if (j.is_string()) {
             v = j.get<std::string>();
         } else {
@@ -68,7 +38,7 @@ struct FieldKind<MethodArg> {
     }
 };
 
-// [{"target": "/Game", "method": "Play", "argument": 3}, ...]: the event's calls from the scene file.
+// [{"Target": "/Game", "Method": "Play", "Argument": 3}, ...]: the event's calls from the scene file.
 template <class... Args>
 struct FieldKind<UiEvent<Args...>> {
     static void Read(const Json& j, UiEvent<Args...>& v, const FieldReader& at) {
@@ -100,73 +70,73 @@ struct FieldKind<RectTransform::FileAnchoredPosition> {
 };
 
 void PersistentCall::Describe(Fields<PersistentCall>& f) {
-    f("target", &PersistentCall::target);
-    f("method", &PersistentCall::method);
-    f("argument", &PersistentCall::argument);
+    f("Target", &PersistentCall::Target);
+    f("Method", &PersistentCall::Method);
+    f("Argument", &PersistentCall::Argument);
 }
 
 void EventTrigger::Entry::Describe(Fields<EventTrigger::Entry>& f) {
-    f("eventID", &Entry::eventID);
-    f("callback", &Entry::callback);
+    f("EventID", &Entry::EventID);
+    f("Callback", &Entry::Callback);
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("referenceResolution", &Canvas::referenceResolution);
-    f("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    f("sortingOrder", &Canvas::sortingOrder);
+    f("ReferenceResolution", &Canvas::ReferenceResolution).Range(1, 1e4);
+    f("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight).Range(kFractions);
+    f("SortingOrder", &Canvas::SortingOrder).Range(-32768, 32767);
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
-    f("anchorMin", &RectTransform::anchorMin);
-    f("anchorMax", &RectTransform::anchorMax);
-    f("pivot", &RectTransform::pivot);
-    f("sizeDelta", &RectTransform::sizeDelta);
-    f("anchoredPosition", &RectTransform::_fileAnchored);
+    f("AnchorMin", &RectTransform::AnchorMin).Range(-10, 10);
+    f("AnchorMax", &RectTransform::AnchorMax).Range(-10, 10);
+    f("Pivot", &RectTransform::Pivot).Range(-10, 10);
+    f("SizeDelta", &RectTransform::SizeDelta).Range(-1e4, 1e4);
+    f("AnchoredPosition", &RectTransform::_fileAnchored).Range(-1e4, 1e4);
 }
 
 namespace {
 template <class T>
 void DescribeGraphic(Fields<T>& f) {
-    f("color", &Graphic::color);
-    f("material", &Graphic::material);
-    f("raycastTarget", &Graphic::raycastTarget);
+    f("Color", &Graphic::Color);
+    f("Material", &Graphic::Material);
+    f("RaycastTarget", &Graphic::RaycastTarget);
 }
 }  // namespace
 
 void Image::Describe(Fields<Image>& f) {
     DescribeGraphic(f);
-    f("sprite", &Image::sprite);
-    f("preserveAspect", &Image::preserveAspect);
+    f("Sprite", &Image::Sprite);
+    f("PreserveAspect", &Image::PreserveAspect);
 }
 
 void RawImage::Describe(Fields<RawImage>& f) {
     DescribeGraphic(f);
-    f("texture", &RawImage::texture);
-    f("uvRect", &RawImage::uvRect);
+    f("Texture", &RawImage::Texture);
+    f("UvRect", &RawImage::UvRect).Range(-10, 10);
 }
 
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);
-    f("text", &Text::text);
-    f("fontSize", &Text::fontSize);
-    f("alignment", &Text::alignment);
-    f("font", &Text::font);
-    f("wrap", &Text::wrap);
+    f("Text", &Text::Value);
+    f("FontSize", &Text::FontSize).Range(1, 500);  // each line is one surface of this height
+    f("Alignment", &Text::Alignment);
+    f("Font", &Text::Font);
+    f("Wrap", &Text::Wrap);
     f("BestFit", &Text::BestFit);
-    f("MinFontSize", &Text::MinFontSize);
+    f("MinFontSize", &Text::MinFontSize).Range(1, 500);
 }
 
 void Button::Describe(Fields<Button>& f) {
-    f("interactable", &Button::interactable);
-    f("onClick", &Button::onClick);
-    f("targetGraphic", &Button::targetGraphic);
-    f("normalColor", &Button::normalColor);
-    f("pressedColor", &Button::pressedColor);
-    f("disabledColor", &Button::disabledColor);
+    f("Interactable", &Button::Interactable);
+    f("OnClick", &Button::OnClick);
+    f("TargetGraphic", &Button::TargetGraphic);
+    f("NormalColor", &Button::NormalColor);
+    f("PressedColor", &Button::PressedColor);
+    f("DisabledColor", &Button::DisabledColor);
 }
 
 void EventTrigger::Describe(Fields<EventTrigger>& f) {
-    f("triggers", &EventTrigger::triggers);
+    f("Triggers", &EventTrigger::Triggers);
 }
 
 void RegisterUiComponents() {

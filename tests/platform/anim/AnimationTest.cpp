@@ -87,7 +87,7 @@ TEST_F(AnimationTest, AlphaCurvesDriveSpriteRenderers) {
     AnimationClip fade("Fade", 1.0f, WrapMode::Once,
                        {{"", AnimatedProperty::Alpha, Interpolation::Linear, {{0, 1}, {1, 0}}}});
     fade.SampleAnimation(sprite->gameObject(), 0.75f);
-    EXPECT_FLOAT_EQ(sprite->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(sprite->Color.a, 0.25f);
 }
 
 TEST(AnimationClipTest, ShippedClipsLoadByName) {

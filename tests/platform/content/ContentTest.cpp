@@ -32,7 +32,7 @@ struct Spawn {
     int Buffer = 0;
     static void Describe(Fields<Spawn>& f) {
         f("Template", &Spawn::Template);
-        f("Buffer", &Spawn::Buffer);
+        f("Buffer", &Spawn::Buffer).Range(0, 10);
     }
 };
 
@@ -162,10 +162,14 @@ protected:
 };
 
 struct BadFile {
-    const char* what;
+    std::string what;
     std::map<std::string, std::string> files;  // scenes/Bad.json and any prefab it needs
-    const char* message;
+    std::string message;
 };
+
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
     const BadFile cases[] = {
@@ -235,6 +239,31 @@ TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
          "assets/scenes/Bad.json: /A: field \"colour\": unknown key (an object has name, tag, active, transform, "
          "components, children; a prefab instance also prefab and overrides)"},
         {"missing scene file", {}, "assets/scenes/Bad.json: no such scene file"},
+        {"a number beyond what any field takes",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e308}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": the number 1e+308 is out of range (from "
+         "-100000 to 100000)"},
+        {"a number beyond its field's declared range, in a record",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Spawns": [{"Buffer": 11}]}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Spawns[0].Buffer\": the number 11 is out of range "
+         "(from 0 to 10)"},
+        {"a position far outside the world",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "transform": {"position": [0, -1e30]}}]})"}},
+         "assets/scenes/Bad.json: /A: field \"transform.position\": the number -1e+30 is out of range (from -10000 "
+         "to 10000)"},
+        {"a colour channel above 1",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Tint": [2, 0, 0]}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Tint\": the number 2 is out of range (from 0 to 1)"},
+        {"a deep value, shown cut short",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": )" + Nested(100) + "}]}]}"}},
+         "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": expected a number, got " +
+             std::string(37, '[') + "..."},
+        {"arrays nested 200,000 deep",
+         {{"scenes/Bad.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Steps": )" + Nested(200000) + "}]}]}"}},
+         "assets/scenes/Bad.json: bad JSON at line 1, column 193: nested deeper than 128 levels"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,6 +359,23 @@ TEST_F(ContentTest, SceneReadsEveryFieldKindHierarchyAndReferences) {
     EXPECT_EQ(o->Peer.get(), p);
     // Awake ran once the scene stood: references were already set.
     EXPECT_THAT(g_events, ElementsAre("Awake Slingshot target=Seat", "Awake Other target=-"));
+}
+
+// Files from before the engine's fields were PascalCase still load, for one release.
+TEST_F(ContentTest, FormerLowerCaseFieldNamesStillLoad) {
+    Write("scenes/Old.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "Probe", "count": 2, "label": "old", "spawns": [{"template": "prefabs/Hit", "buffer": 1}]}]}]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Old"));
+    const Probe* a = GameObject::Find("/A")->GetComponent<Probe>();
+    EXPECT_EQ(a->Count, 2);
+    EXPECT_EQ(a->Label, "old");
+    ASSERT_EQ(a->Spawns.size(), 1u);
+    EXPECT_EQ(a->Spawns[0].Buffer, 1);
+    EXPECT_TRUE(a->Spawns[0].Template);
+
+    // Only the first letter's case is forgiven.
+    Write("scenes/Typo.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lABEL": "x"}]}]})");
+    EXPECT_THAT(LoadError("Typo"), ::testing::HasSubstr("unknown field"));
 }
 
 TEST_F(ContentTest, PrefabInstanceTakesOverridesOfRootAndChildren) {

@@ -435,7 +435,10 @@ TEST(PhysicsContent, ValuesThatCannotMakeAShapeRejectTheFile) {
         {R"({"type": "BoxCollider2D", "Size": [1, 0]})", "field \"Size\": both sides must be above 0"},
         {R"({"type": "PolygonCollider2D", "Points": [[0, 0], [1, 0]]})", "at least 3 points"},
         {R"({"type": "EdgeCollider2D", "Points": [[0, 0]]})", "at least 2 points"},
-        {R"({"type": "Rigidbody2D", "Mass": -1})", "field \"Mass\": must be above 0"},
+        {R"({"type": "Rigidbody2D", "Mass": -1})", "field \"Mass\": the number -1 is out of range"},
+        {R"({"type": "CircleCollider2D", "Radius": 1e30})", "field \"Radius\": the number 1e+30 is out of range"},
+        {R"({"type": "BoxCollider2D", "Density": 1e38})", "field \"Density\": the number 1e+38 is out of range"},
+        {R"({"type": "Rigidbody2D", "AngularDrag": -1})", "field \"AngularDrag\": the number -1 is out of range"},
         {R"({"type": "Rigidbody2D", "BodyType": "Floating"})", "BodyType"},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,7 @@ protected:
         go->SetTag("MainCamera");
         go->transform().SetPosition(at);
         auto* cam = go->AddComponent<Camera>();
-        cam->orthographicSize = size;
+        cam->OrthographicSize = size;
         return cam;
     }
     TestWorld world;
@@ -103,7 +103,7 @@ TEST_F(CameraTest, FitsObjectsToTheView) {
     MakeCamera({0, 0, -10}, 5);  // 17.78 x 10 units on 1280x720
     GameObject* go = world.Create("Sky");
     auto* r = go->AddComponent<SpriteRenderer>();
-    r->sprite = Sprite::Create(Texture::Solid(200, 100, {1, 2, 3, 255}));  // 2 x 1 units
+    r->Sprite = Sprite::Create(Texture::Solid(200, 100, {1, 2, 3, 255}));  // 2 x 1 units
     struct Case {
         float width, height;
         Vector3 scale;

@@ -39,9 +39,9 @@ protected:
         GameObject* cam = world.Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform().SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>()->backgroundColor = Color::black();
+        cam->AddComponent<Camera>()->BackgroundColor = Color::black();
         auto* r = world.Create("Sprite")->AddComponent<SpriteRenderer>();
-        r->sprite = Sprite::Create(Texture::Solid(100, 100, {255, 0, 0, 255}));
+        r->Sprite = Sprite::Create(Texture::Solid(100, 100, {255, 0, 0, 255}));
         Debug::AddGizmoSource(&source);
     }
     ~DebugTest() override {

@@ -42,8 +42,8 @@ protected:
         go->SetTag("MainCamera");
         go->transform().SetPosition({0, 0, -10});
         camera = go->AddComponent<Camera>();
-        camera->orthographicSize = 5;  // 72 pixels per unit on 1280x720
-        camera->backgroundColor = Color::black();
+        camera->OrthographicSize = 5;  // 72 pixels per unit on 1280x720
+        camera->BackgroundColor = Color::black();
     }
     ~DrawTest() override {
         if (shot != nullptr) {
@@ -55,7 +55,7 @@ protected:
         GameObject* go = world.Create(name);
         go->transform().SetPosition(at);
         auto* r = go->AddComponent<SpriteRenderer>();
-        r->sprite = Sprite::Create(Texture::Solid(static_cast<int>(units * 100), static_cast<int>(units * 100), color));
+        r->Sprite = Sprite::Create(Texture::Solid(static_cast<int>(units * 100), static_cast<int>(units * 100), color));
         return r;
     }
     Color32 Frame(int x, int y) {
@@ -78,7 +78,7 @@ TEST_F(DrawTest, SpriteOfKnownColourLandsOnItsPixels) {
     MakeSprite("A", {0, 0, 0}, kRed);    // pixels 604..675 x 324..395
     MakeSprite("B", {5, -2, 0}, kBlue);  // centre (1000, 504)
     auto* pivoted = MakeSprite("C", {-6, 3, 0}, kRed);
-    pivoted->sprite->pivot = {0, 0};  // grows right and up from (-6, 3): centre pixel (244, 108)
+    pivoted->Sprite->pivot = {0, 0};  // grows right and up from (-6, 3): centre pixel (244, 108)
     world.Step();
     struct Probe {
         int x, y;
@@ -115,10 +115,10 @@ TEST_F(DrawTest, SortingLayersThenOrderThenDepthDecideWhatIsOnTop) {
     for (const Case& c : cases) {
         SpriteRenderer* red = MakeSprite("Red", {0, 0, c.red.z}, kRed);
         SpriteRenderer* blue = MakeSprite("Blue", {0, 0, c.blue.z}, kBlue);
-        red->sortingLayerName = c.red.layer;
-        red->sortingOrder = c.red.order;
-        blue->sortingLayerName = c.blue.layer;
-        blue->sortingOrder = c.blue.order;
+        red->SortingLayerName = c.red.layer;
+        red->SortingOrder = c.red.order;
+        blue->SortingLayerName = c.blue.layer;
+        blue->SortingOrder = c.blue.order;
         Redraw();
         EXPECT_EQ(Frame(640, 360), c.top)
             << c.red.layer << "/" << c.red.order << " vs " << c.blue.layer << "/" << c.blue.order;
@@ -131,9 +131,9 @@ TEST_F(DrawTest, SharedMaterialRecoloursEveryRendererAndHiddenOnesDrawNothing) {
     auto material = std::make_shared<Material>();
     SpriteRenderer* a = MakeSprite("A", {-3, 0, 0}, {255, 255, 255, 255});
     SpriteRenderer* b = MakeSprite("B", {3, 0, 0}, {255, 255, 255, 255});
-    a->sharedMaterial = material;
-    b->sharedMaterial = material;
-    material->color = Color::green();
+    a->SharedMaterial = material;
+    b->SharedMaterial = material;
+    material->Color = Color::green();
     EXPECT_EQ(Frame(640 - 216, 360), (Color32{0, 255, 0, 255}));
     EXPECT_EQ(Frame(640 + 216, 360), (Color32{0, 255, 0, 255}));
 
@@ -164,7 +164,7 @@ TEST_F(DrawTest, LineRunsThroughItsPointsWithItsWidth) {
 TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
     GameObject* go = world.Create("Bird");
     auto* trail = go->AddComponent<TrailRenderer>();
-    trail->time = 0.5f;
+    trail->Time = 0.5f;
     for (int i = 0; i < 20; ++i) {  // 1/3 s moving one unit a frame
         go->transform().SetPosition({static_cast<float>(i), 0, 0});
         world.Step();
@@ -180,6 +180,43 @@ TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
     trail->SetEnabled(false);
     world.Step(3);
     EXPECT_EQ(trail->positionCount(), 0);
+}
+
+// A picture's empty rows are left out and its opaque rows drawn unblended: what shows is the same as blending
+// every row, whichever way up and however tinted.
+TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaqueRowsShowsAsBlended) {
+    // 100 x 100 px: rows 0-29 empty, 30-49 red at half alpha, 50-99 opaque green.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect band{0, 30, 100, 20};
+    SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 255, 0, 0, 128));
+    band = {0, 50, 100, 50};
+    SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    auto file = std::filesystem::temp_directory_path() / ("krovnik-rows-" + std::to_string(getpid()) + ".png");
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+    MakeSprite("Back", {0, 0, 1}, kBlue, 2.0f);
+    SpriteRenderer* picture = MakeSprite("Picture", {0, 0, 0}, kRed);
+    picture->Sprite = Sprite::Create(Texture::Load(file));
+    struct Case {
+        bool flipY;
+        float alpha;
+        Color32 top, middle, bottom;  // at picture rows 15, 40 and 75 (flipped: 85, 60, 25)
+    };
+    const Case cases[] = {
+        {false, 1.0f, kBlue, {128, 0, 127, 255}, {0, 255, 0, 255}},
+        {true, 1.0f, {0, 255, 0, 255}, {0, 255, 0, 255}, kBlue},
+        {false, 0.5f, kBlue, {64, 0, 191, 255}, {0, 128, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        picture->FlipY = c.flipY;
+        picture->Color = {1, 1, 1, c.alpha};
+        Redraw();
+        // 72 px a unit: the picture's rows 0..99 are pixels 324..395.
+        EXPECT_EQ(Str(Frame(640, 335)), Str(c.top)) << c.flipY << " " << c.alpha;
+        EXPECT_EQ(Str(Frame(640, 353)), Str(c.middle)) << c.flipY << " " << c.alpha;
+        EXPECT_EQ(Str(Frame(640, 378)), Str(c.bottom)) << c.flipY << " " << c.alpha;
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {

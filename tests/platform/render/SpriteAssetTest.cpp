@@ -67,7 +67,7 @@ TEST_F(SpriteAssetTest, BrokenSideFilesAreRefusedWithTheirFieldNamed) {
     };
     const Case cases[] = {
         {"{", "assets/sprites/plank.json: bad JSON"},
-        {R"({"pixelsPerUnit": 0})", "field \"pixelsPerUnit\": expected a positive number"},
+        {R"({"pixelsPerUnit": 0})", "field \"pixelsPerUnit\": the number 0 is out of range"},
         {R"({"pivot": [0.5]})", "field \"pivot\": expected [x, y]"},
         {R"({"rect": [150, 0, 100, 50]})", "field \"rect\": rectangle lies outside the image"},
         {R"({"ppu": 10})", "field \"ppu\": unknown field"},
@@ -88,7 +88,7 @@ TEST_F(SpriteAssetTest, MaterialFileGivesASharedColour) {
     Write("materials/caption.json", R"({"color": [1, 0, 0, 0.5]})");
     auto a = Assets::Load<Material>("materials/caption");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(a->Color, (Color{1, 0, 0, 0.5f}));
     EXPECT_EQ(Assets::Load<Material>("materials/caption"), a);
 }
 

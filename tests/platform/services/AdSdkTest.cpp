@@ -68,9 +68,9 @@ TEST_F(AdSdkTest, ShowsOverEverythingReportsClickAndCloseThenLoadsTheNext) {
     GameObject* canvas = world.Create("GameCanvas");
     canvas->AddComponent<Canvas>();
     GameObject* under = world.Create("Under", canvas);
-    under->AddComponent<Image>()->rectTransform()->sizeDelta = {1920, 1080};
+    under->AddComponent<Image>()->rectTransform()->SizeDelta = {1920, 1080};
     int underClicks = 0;
-    under->AddComponent<Button>()->onClick.AddListener([&] { ++underClicks; });
+    under->AddComponent<Button>()->OnClick.AddListener([&] { ++underClicks; });
 
     EXPECT_FALSE(AdSdk::CanShow(AdSdk::INTERSTITIAL));
     Init();

@@ -128,3 +128,51 @@ TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 3-pixel-wide PNG whose rows have the given alphas (one value a row; -1: one pixel of 128, the rest 0).
+std::vector<std::uint8_t> PngWithRows(const std::vector<int>& alphas) {
+    const int h = static_cast<int>(alphas.size());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            int a = alphas[y] >= 0 ? alphas[y] : (x == 1 ? 128 : 0);
+            SDL_Rect px{x, y, 1, 1};
+            SDL_FillRect(s, &px, SDL_MapRGBA(s->format, 200, 100, 50, static_cast<Uint8>(a)));
+        }
+    }
+    std::vector<std::uint8_t> out(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace
+
+// The rows that hold anything and the longest run of opaque rows are what drawing skips and draws unblended.
+TEST(DecodedImageTest, RowsTellWhatIsEmptyAndWhatIsOpaque) {
+    struct Case {
+        std::vector<int> alphas;
+        int firstContent, endContent, firstOpaque, endOpaque;
+    };
+    const Case cases[] = {
+        {{0, 0, -1, 255, 255, 255, 200, 255, 0}, 2, 8, 3, 6},
+        {{255, 255, 0, 255, 255, 255}, 0, 6, 3, 6},
+        {{0, 0, 0}, 0, 0, 0, 0},
+        {{-1, 10, -1}, 0, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> png = PngWithRows(c.alphas);
+        std::string error;
+        auto image = DecodedImage::Decode(png.data(), png.size(), error);
+        ASSERT_NE(image, nullptr) << error;
+        const DecodedImage::Rows& r = image->rows();
+        EXPECT_EQ((std::vector<int>{r.firstContent, r.endContent, r.firstOpaque, r.endOpaque}),
+                  (std::vector<int>{c.firstContent, c.endContent, c.firstOpaque, c.endOpaque}))
+            << "rows of " << c.alphas.size();
+    }
+}

@@ -26,9 +26,9 @@ TEST(OsOverlayTest, SheetAndPromptAreModalAndCloseReportsNotShared) {
     GameObject* canvas = world.Create("Game");
     canvas->AddComponent<Canvas>();
     GameObject* under = world.Create("Under", canvas);
-    under->AddComponent<Image>()->rectTransform()->sizeDelta = {1920, 1080};
+    under->AddComponent<Image>()->rectTransform()->SizeDelta = {1920, 1080};
     int underClicks = 0;
-    under->AddComponent<Button>()->onClick.AddListener([&] { ++underClicks; });
+    under->AddComponent<Button>()->OnClick.AddListener([&] { ++underClicks; });
     auto tap = [&](Vector2 at) {
         Input::PlayScript(InputScript().Tap(0, at));
         world.Step(3);

@@ -19,10 +19,10 @@ protected:
                            Vector2 position) {
         GameObject* go = world.Create("E", parent);
         auto* rt = go->AddComponent<RectTransform>();
-        rt->anchorMin = anchorMin;
-        rt->anchorMax = anchorMax;
-        rt->pivot = pivot;
-        rt->sizeDelta = size;
+        rt->AnchorMin = anchorMin;
+        rt->AnchorMax = anchorMax;
+        rt->Pivot = pivot;
+        rt->SizeDelta = size;
         rt->SetAnchoredPosition(position);
         return rt;
     }

@@ -43,10 +43,10 @@ protected:
     }
     Button* MakeButton(const char* name, Vector2 at, GameObject* parent = nullptr) {
         GameObject* go = world.Create(name, parent != nullptr ? parent : canvasObject);
-        go->AddComponent<Image>()->rectTransform()->sizeDelta = {150, 150};
+        go->AddComponent<Image>()->rectTransform()->SizeDelta = {150, 150};
         go->GetComponent<RectTransform>()->SetAnchoredPosition(at);
         auto* b = go->AddComponent<Button>();
-        b->onClick.AddListener([name] { g_calls.push_back(std::string(name) + " clicked"); });
+        b->OnClick.AddListener([name] { g_calls.push_back(std::string(name) + " clicked"); });
         return b;
     }
     void Play(InputScript script) {
@@ -77,7 +77,7 @@ TEST_F(PointerTest, TopmostElementTakesThePress) {
     MakeButton("Back", {0, 0});
     MakeButton("Front", {75, 0});  // later sibling, drawn over the right half of Back
     GameObject* panel = world.Create("Panel", canvasObject);
-    panel->AddComponent<Image>()->rectTransform()->sizeDelta = {150, 150};
+    panel->AddComponent<Image>()->rectTransform()->SizeDelta = {150, 150};
     panel->GetComponent<RectTransform>()->SetAnchoredPosition({-150, 0});  // no handler: it swallows presses
 
     Play(InputScript().Tap(0, {660, 360}));  // both buttons here
@@ -89,7 +89,7 @@ TEST_F(PointerTest, TopmostElementTakesThePress) {
 
 TEST_F(PointerTest, NoClickWhenNotInteractableOrReleasedElsewhere) {
     Button* locked = MakeButton("Locked", {0, 0});
-    locked->interactable = false;
+    locked->Interactable = false;
     MakeButton("Other", {300, 0});  // pixels 790..890
 
     Play(InputScript().Tap(0, {640, 360}));
@@ -97,7 +97,7 @@ TEST_F(PointerTest, NoClickWhenNotInteractableOrReleasedElsewhere) {
     Play(InputScript().Press(0, {840, 360}).Release(1, {640, 360}));
     EXPECT_TRUE(g_calls.empty());
 
-    locked->interactable = true;
+    locked->Interactable = true;
     Play(InputScript().Tap(0, {640, 360}));
     locked->gameObject().SetActive(false);
     Play(InputScript().Tap(0, {640, 360}));
@@ -109,10 +109,10 @@ TEST_F(PointerTest, SceneCallsReachBoundMethodsByName) {
     GameObject* controller = world.Create("Controller");
     controller->AddComponent<Menu>();
     Button* b = MakeButton("Level", {0, 0});
-    b->onClick.RemoveAllListeners();
-    b->onClick.persistentCalls.push_back({controller, "SelectLevel", 7});
-    b->onClick.persistentCalls.push_back({controller, "Play", {}});
-    b->onClick.persistentCalls.push_back({controller, "Missing", {}});
+    b->OnClick.RemoveAllListeners();
+    b->OnClick.persistentCalls.push_back({controller, "SelectLevel", 7});
+    b->OnClick.persistentCalls.push_back({controller, "Play", {}});
+    b->OnClick.persistentCalls.push_back({controller, "Missing", {}});
     LogCapture log;
     Play(InputScript().Tap(0, {640, 360}));
     EXPECT_THAT(g_calls, ElementsAre("SelectLevel 7", "Play"));
@@ -121,7 +121,7 @@ TEST_F(PointerTest, SceneCallsReachBoundMethodsByName) {
 
 TEST_F(PointerTest, EventTriggerRunsEntriesOfEachKindInOrder) {
     GameObject* go = world.Create("Area", canvasObject);
-    go->AddComponent<Image>()->rectTransform()->sizeDelta = {600, 600};  // 400 px square in the middle
+    go->AddComponent<Image>()->rectTransform()->SizeDelta = {600, 600};  // 400 px square in the middle
     auto* trigger = go->AddComponent<EventTrigger>();
     auto entry = [&](EventTriggerType kind, std::string label) {
         trigger->AddTrigger(kind, [label] { g_calls.push_back(label); });
@@ -140,7 +140,7 @@ TEST_F(PointerTest, EventTriggerRunsEntriesOfEachKindInOrder) {
     EXPECT_THAT(g_calls, ElementsAre("down", "down again", "begin drag", "up", "click", "end drag"));
 
     trigger->RemoveAllTriggers();
-    EXPECT_TRUE(trigger->triggers.empty());
+    EXPECT_TRUE(trigger->Triggers.empty());
     g_calls.clear();
     Play(InputScript().Tap(0, {640, 360}));
     EXPECT_TRUE(g_calls.empty());

@@ -39,21 +39,21 @@ public:
 constexpr const char* kScene = R"({
   "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "transform": { "position": [0, 0, -10] },
-      "components": [ { "type": "Camera", "orthographicSize": 6 } ] },
+      "components": [ { "type": "Camera", "OrthographicSize": 6 } ] },
     { "name": "Band", "components": [
-        { "type": "LineRenderer", "enabled": false, "sortingLayerName": "Foreground",
-          "positions": [[0, 0], [1, 2]], "startColor": "#ff0000" } ] },
+        { "type": "LineRenderer", "enabled": false, "SortingLayerName": "Foreground",
+          "Positions": [[0, 0], [1, 2]], "StartColor": "#ff0000" } ] },
     { "name": "Game", "components": [ { "type": "Controller" } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Episode", "components": [
-            { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-              "sizeDelta": [300, 300], "anchoredPosition": [0, 0] },
-            { "type": "Image", "color": [0, 1, 0, 1] },
-            { "type": "Button", "onClick": [ { "target": "/Game", "method": "OpenEpisode", "argument": 2 } ] } ] },
+            { "type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [0, 0], "Pivot": [0, 0],
+              "SizeDelta": [300, 300], "AnchoredPosition": [0, 0] },
+            { "type": "Image", "Color": [0, 1, 0, 1] },
+            { "type": "Button", "OnClick": [ { "Target": "/Game", "Method": "OpenEpisode", "Argument": 2 } ] } ] },
         { "name": "Pause", "components": [
-            { "type": "Text", "text": "II", "alignment": "MiddleCenter", "fontSize": 40 },
-            { "type": "EventTrigger", "triggers": [
-                { "eventID": "PointerDown", "callback": [ { "target": "/Game", "method": "Pause" } ] } ] } ] }
+            { "type": "Text", "Text": "II", "Alignment": "MiddleCenter", "FontSize": 40 },
+            { "type": "EventTrigger", "Triggers": [
+                { "EventID": "PointerDown", "Callback": [ { "Target": "/Game", "Method": "Pause" } ] } ] } ] }
     ] }
   ]
 })";
@@ -66,18 +66,18 @@ TEST(SceneFileTest, UiAndRenderComponentsComeFromSceneFiles) {
         "UiScene", [](std::string_view, Scene& scene) { Content::BuildSceneFromText(kScene, scene, "UiScene.json"); });
     ASSERT_TRUE(SceneManager::LoadSceneNow("UiScene"));
 
-    EXPECT_EQ(Camera::main()->orthographicSize, 6.0f);
+    EXPECT_EQ(Camera::main()->OrthographicSize, 6.0f);
     auto* band = GameObject::Find("Band")->GetComponent<LineRenderer>();
     EXPECT_FALSE(band->enabled());
-    EXPECT_EQ(band->sortingLayerName, "Foreground");
+    EXPECT_EQ(band->SortingLayerName, "Foreground");
     EXPECT_EQ(band->GetPosition(1), (Vector3{1, 2, 0}));
-    EXPECT_EQ(band->startColor, Color::red());
+    EXPECT_EQ(band->StartColor, Color::red());
     auto* episode = GameObject::Find("Episode")->GetComponent<RectTransform>();
     std::vector<RectTransform*> rects;
     episode->gameObject().GetComponents(rects);
     EXPECT_EQ(rects.size(), 1u);
-    EXPECT_EQ(episode->sizeDelta, (Vector2{300, 300}));
-    EXPECT_EQ(GameObject::Find("Pause")->GetComponent<Text>()->alignment, TextAnchor::MiddleCenter);
+    EXPECT_EQ(episode->SizeDelta, (Vector2{300, 300}));
+    EXPECT_EQ(GameObject::Find("Pause")->GetComponent<Text>()->Alignment, TextAnchor::MiddleCenter);
 
     // The episode button covers pixels 0..200 from the bottom-left; the pause text is 100x100 units mid-screen.
     Input::PlayScript(InputScript().Tap(0, {100, 100}).Tap(2, {640, 360}));

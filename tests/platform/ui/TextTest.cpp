@@ -52,7 +52,7 @@ protected:
     G* Element(Vector2 at, Vector2 size) {
         GameObject* go = world.Create("E", canvas);
         auto* g = go->AddComponent<G>();
-        g->rectTransform()->sizeDelta = size;
+        g->rectTransform()->SizeDelta = size;
         g->rectTransform()->SetAnchoredPosition(at);
         return g;
     }
@@ -65,12 +65,12 @@ TEST_F(TextTest, CaptionsSharingAMaterialDrawInItsColourInsideTheirRectangles) {
     Text* left = Element<Text>({-450, 0}, {600, 150});  // pixels 140..540 x 310..410
     Text* right = Element<Text>({450, 0}, {600, 150});  // pixels 740..1140
     for (Text* t : {left, right}) {
-        t->text = "WOW";
-        t->fontSize = 90;
-        t->alignment = TextAnchor::MiddleCenter;
-        t->material = material;
+        t->Value = "WOW";
+        t->FontSize = 90;
+        t->Alignment = TextAnchor::MiddleCenter;
+        t->Material = material;
     }
-    material->color = Color::red();
+    material->Color = Color::red();
     SDL_Surface* shot = RenderSystem::current()->Capture();
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(CountPixels(shot, 140, 310, 540, 410, {255, 0, 0, 255}).matching, 200);
@@ -78,7 +78,7 @@ TEST_F(TextTest, CaptionsSharingAMaterialDrawInItsColourInsideTheirRectangles) {
     EXPECT_EQ(CountPixels(shot, 0, 0, 1280, 300, {255, 0, 0, 255}).matching, 0);
     SDL_FreeSurface(shot);
 
-    material->color = Color::blue();
+    material->Color = Color::blue();
     shot = RenderSystem::current()->Capture();
     Count blue = CountPixels(shot, 140, 310, 540, 410, {0, 0, 255, 255});
     EXPECT_GT(blue.matching, 200);
@@ -87,9 +87,9 @@ TEST_F(TextTest, CaptionsSharingAMaterialDrawInItsColourInsideTheirRectangles) {
 
 TEST_F(TextTest, UiDrawsOverTheWorldInTreeOrder) {
     auto* back = Element<Image>({0, 0}, {300, 300});
-    back->color = Color::green();
+    back->Color = Color::green();
     auto* front = Element<RawImage>({75, 0}, {300, 300});
-    front->texture = Texture::Solid(4, 4, {0, 0, 255, 255});
+    front->Texture = Texture::Solid(4, 4, {0, 0, 255, 255});
     SDL_Surface* shot = RenderSystem::current()->Capture();
     ASSERT_NE(shot, nullptr);
     // Green on the left half of the back image, blue where the front one covers it.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/services/Http.h"
+
+namespace krovnik::platform {
+
+// One request's state, shared by HttpRequest and the backend that carries it (libcurl, or the browser's fetch).
+struct HttpRequest::Transfer {
+    std::string url;
+    HttpLimits limits;
+    bool wantTexture = false;
+    std::string postBody;  // URL-encoded form
+    bool isPost = false;
+
+    HttpResult result = HttpResult::InProgress;
+    long responseCode = 0;
+    std::string error;
+    std::string body;
+    std::unique_ptr<DecodedImage> texture;
+    std::shared_ptr<Texture> drawable;
+
+    // The backend's handle of the transfer in flight; null when none runs.
+    void* handle = nullptr;
+
+    ~Transfer();
+    void Fail(HttpResult r, std::string message);
+    // A reply arrived with `status` and `body`: an HTTP error, or a success whose image may still not decode.
+    void Complete(long status);
+};
+
+namespace http_backend {
+// Starts `t`, or fails it at once (a refused address, a backend that cannot start).
+void Start(HttpRequest::Transfer& t);
+// Cancels `t`'s transfer in flight, if any, and clears its handle.
+void Release(HttpRequest::Transfer& t);
+}  // namespace http_backend
+
+}  // namespace krovnik::platform
