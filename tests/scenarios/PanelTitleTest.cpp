@@ -33,7 +33,7 @@ void ExpectTitleInBand(const std::string& panelPath, const char* title) {
     ASSERT_NE(titleObject, nullptr);
     auto* text = titleObject->GetComponent<Text>();
     auto* image = panel->GetComponent<Image>();
-    ASSERT_TRUE(text != nullptr && image != nullptr && image->sprite != nullptr);
+    ASSERT_TRUE(text != nullptr && image != nullptr && image->Sprite != nullptr);
     SDL_FreeSurface(RenderSystem::current()->Capture());  // draws the title
     ASSERT_GT(text->preferredSize().y, 0.0f) << "the title was not drawn";
 
@@ -42,15 +42,15 @@ void ExpectTitleInBand(const std::string& panelPath, const char* title) {
     panel->GetComponent<RectTransform>()->GetWorldCorners(p);
     text->rectTransform()->GetWorldCorners(t);
     const float panelHeight = p[1].y - p[0].y;
-    const float rows = image->sprite->rect.height;
+    const float rows = image->Sprite->rect.height;
     const float bandTop = p[1].y - panelHeight * kBandTop / rows;
     const float bandBottom = p[1].y - panelHeight * kBandBottom / rows;
     // Middle-aligned: the drawn line is centred on the title's rectangle.
     const float perUnit = (t[1].y - t[0].y) / text->rectTransform()->rect().height;
     const float centre = (t[0].y + t[1].y) * 0.5f;
     const float half = text->preferredSize().y * perUnit * 0.5f;
-    EXPECT_LE(centre + half, bandTop + 0.5f) << "'" << text->text << "' rises above the band";
-    EXPECT_GE(centre - half, bandBottom - 0.5f) << "'" << text->text << "' hangs below the band";
+    EXPECT_LE(centre + half, bandTop + 0.5f) << "'" << text->Value << "' rises above the band";
+    EXPECT_GE(centre - half, bandBottom - 0.5f) << "'" << text->Value << "' hangs below the band";
     EXPECT_LE(text->preferredSize().x * perUnit, p[2].x - p[0].x);
 }
 

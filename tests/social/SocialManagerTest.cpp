@@ -162,7 +162,7 @@ TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
         GameObject* banner = GameObject::Find("/UI/StartViewSocial/Banner");
         ASSERT_TRUE(banner->activeSelf());
         auto* name = GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>();
-        EXPECT_LE(name->text.size(), BannerProxy::MaxShownName);
+        EXPECT_LE(name->Value.size(), BannerProxy::MaxShownName);
         SDL_FreeSurface(RenderSystem::current()->Capture());  // draws the name
 
         Rect box = name->rectTransform()->rect();

@@ -114,10 +114,10 @@ TEST_F(TextTest, EveryLineOfAWrappedTextIsAligned) {
         GameObject* cv = w.Create("Canvas");
         cv->AddComponent<Canvas>();
         auto* t = w.Create("Caption", cv)->AddComponent<Text>();
-        t->rectTransform()->sizeDelta = {600, 300};
-        t->text = "WWWWWWWW\nII";
-        t->fontSize = 60;
-        t->alignment = c.alignment;
+        t->rectTransform()->SizeDelta = {600, 300};
+        t->Value = "WWWWWWWW\nII";
+        t->FontSize = 60;
+        t->Alignment = c.alignment;
         SDL_Surface* shot = RenderSystem::current()->Capture();
         ASSERT_NE(shot, nullptr);
         // Lines are the bands of rows with ink; each one's extent across.
