@@ -1,6 +1,8 @@
 #include "platform/services/Http.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "platform/render/Texture.h"
 #include "platform/services/HttpTransfer.h"
@@ -56,6 +58,7 @@ void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
     body.clear();
     texture.reset();
     drawable.reset();
+    decoding = {};
 }
 
 void HttpRequest::Transfer::Complete(long status) {
@@ -67,12 +70,23 @@ void HttpRequest::Transfer::Complete(long status) {
         return;
     }
     if (wantTexture) {
-        std::string problem;
-        texture = DecodedImage::Decode(body.data(), body.size(), problem, limits.maxImageSide);
-        if (!texture) {
-            result = HttpResult::DataProcessingError;
-            error = problem;
-        }
+        // Decoded off the main thread: a picture can take tens of milliseconds, a frame has sixteen.
+        decoding = ImageDecoder::Decode(std::vector<std::uint8_t>(body.begin(), body.end()), limits.maxImageSide);
+        result = HttpResult::InProgress;
+        Settle();
+    }
+}
+
+void HttpRequest::Transfer::Settle() {
+    if (!decoding.valid() || (!decoding.ready() && ImageDecoder::HasWorkers())) {
+        return;
+    }
+    ImageDecoder::Decoded d = decoding.Take();
+    result = HttpResult::Success;
+    texture = std::move(d.image);
+    if (!texture) {
+        result = HttpResult::DataProcessingError;
+        error = d.error;
     }
 }
 
@@ -111,6 +125,9 @@ HttpRequest HttpRequest::GetTexture(std::string url, const HttpLimits& limits) {
 
 // A moved-from or default request counts as done, so nothing waits on it forever.
 bool HttpRequest::IsDone() const {
+    if (_t) {
+        _t->Settle();
+    }
     return !_t || _t->result != HttpResult::InProgress;
 }
 
