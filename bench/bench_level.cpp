@@ -112,8 +112,9 @@ Vector2 ToScreen(Vector3 world) {
     return {s.x, s.y};
 }
 
-// Opens `level` through the menus' operations and throws the first bird low and hard into it.
-void OpenAndThrow(Application& app, int level) {
+// Opens `level` through the menus' operations and throws the first bird low and hard into it; false when no
+// bird came to the slingshot.
+bool OpenAndThrow(Application& app, int level) {
     if (AdSdk::isShowing()) {
         AdSdk::Close();
     }
@@ -141,6 +142,9 @@ void OpenAndThrow(Application& app, int level) {
         Frames(app, 1);
     }
     Frames(app, 1);
+    if (sling.BirdToThrow() == nullptr) {
+        return false;
+    }
     Vector3 l = sling.LeftSlingshotOrigin->position();
     Vector3 r = sling.RightSlingshotOrigin->position();
     Vector3 middle{(l.x + r.x) * 0.5f, (l.y + r.y) * 0.5f, 0.0f};
@@ -153,6 +157,7 @@ void OpenAndThrow(Application& app, int level) {
     Frames(app, 1);
     Input::QueueMouseButton(0, false);
     Frames(app, 1);
+    return true;
 }
 
 // One frame of the level with the most bodies, over the five seconds after a throw: flight and collapse.
@@ -176,7 +181,10 @@ void BM_LargestLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
-            OpenAndThrow(*app, largest);
+            if (!OpenAndThrow(*app, largest)) {
+                state.SkipWithError("no bird came to the slingshot of the largest level");
+                break;
+            }
             throws += SlingShot::Instance->SlingshotState == SlingshotState::BirdFlying;
             left = kFramesPerThrow;
             state.ResumeTiming();

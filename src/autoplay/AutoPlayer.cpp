@@ -1,14 +1,15 @@
 #include "autoplay/AutoPlayer.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -80,26 +81,6 @@ Vector3 BandsMiddle() {
 // A tap well away from the buttons at the screen's edges.
 Vector2 FreeSpot() {
     return {Screen::width() * 0.5f, Screen::height() * 0.45f};
-}
-
-// The stored settings of a simulation: a copy, so that nothing it writes reaches the player's own. False when
-// no copy can be made: the simulation must not run on the real settings then.
-bool UseScratchSettings(Application& app) {
-    PlayerPrefs::Close();
-    std::string pattern = (std::filesystem::temp_directory_path() / "krovnik-sim-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return false;
-    }
-    std::filesystem::path scratch(pattern);
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal"}) {
-        std::filesystem::path from = app.options().dataDir / (std::string("settings.db") + suffix);
-        if (std::filesystem::exists(from, ec)) {
-            std::filesystem::copy_file(from, scratch / from.filename(), ec);
-        }
-    }
-    app.SetDataDir(scratch);
-    return true;
 }
 
 }  // namespace
@@ -497,8 +478,9 @@ AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind, bool firstOfLevel) {
 }
 
 std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& shots) {
-    // The children get their own settings connection; so does the parent, afterwards.
-    PlayerPrefs::Close();
+    // Every copy starts from the same settings, taken once; none of them opens the database file.
+    PlayerPrefs::Snapshot();
+    // Nothing buffered may be written twice, by a copy as well.
     std::fflush(stdout);
     std::fflush(stderr);
     std::vector<std::optional<Outcome>> outcomes(shots.size());
@@ -530,69 +512,73 @@ std::vector<AutoPlayer::Outcome> AutoPlayer::Simulate(const std::vector<Shot>& s
 
 void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std::optional<Outcome>>& outcomes,
                                 int jobs) {
-    struct Child {
-        pid_t pid;
-        int fd;
-        std::size_t index;
+    // Copies of the game, one per candidate, made by `jobs` workers that are copies themselves: the forking is
+    // spread over the workers instead of queueing in the player, each worker takes the next candidate as soon
+    // as its last one is done, and plays its final one itself. Outcomes come back through shared memory.
+    struct Slot {
+        std::atomic<int> done{0};
+        Outcome outcome;
     };
-    std::vector<Child> running;
-    auto reap = [&](Child c) {
-        Outcome o;
-        std::size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(&o);
-        while (got < sizeof o) {
-            ssize_t n = read(c.fd, bytes + got, sizeof o - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        close(c.fd);
-        int status = 0;
-        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (got == sizeof o && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            outcomes[c.index] = o;
-        }
-    };
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (static_cast<int>(running.size()) >= jobs) {
-            reap(running.front());
-            running.erase(running.begin());
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            continue;
-        }
+    const std::size_t n = shots.size();
+    const std::size_t bytes = sizeof(std::atomic<std::size_t>) + sizeof(Slot) * n;
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return;
+    }
+    auto* next = new (memory) std::atomic<std::size_t>(0);
+    auto* slots = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(std::atomic<std::size_t>));
+    for (std::size_t i = 0; i < n; ++i) {
+        new (&slots[i]) Slot{};
+    }
+    const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, jobs)), n);
+    std::vector<pid_t> running;
+    for (std::size_t w = 0; w < workers; ++w) {
         pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            _simulating = true;
-            // The copy must not touch the parent's web requests or stored settings.
-            _app.engine().RemoveSystem(&Http::FrameSystem());
-            if (!UseScratchSettings(_app)) {
-                _exit(1);
+        if (pid != 0) {
+            if (pid > 0) {
+                running.push_back(pid);
             }
-            Outcome o = PlayShot(shots[i], true);
-            PlayerPrefs::Close();
-            std::error_code ec;
-            std::filesystem::remove_all(_app.options().dataDir, ec);
-            ssize_t written = write(fds[1], &o, sizeof o);
-            _exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
             continue;
         }
-        running.push_back({pid, fds[0], i});
+        _simulating = true;
+        // The copies must not touch the player's web requests or stored settings.
+        _app.engine().RemoveSystem(&Http::FrameSystem());
+        PlayerPrefs::UseSnapshot();
+        for (std::size_t i; (i = next->fetch_add(1)) < n;) {
+            // A copy never returns into the player's code, whatever happens in its game.
+            auto play = [&] {
+                try {
+                    slots[i].outcome = PlayShot(shots[i], true);
+                    slots[i].done.store(1);
+                } catch (...) {
+                    _exit(1);
+                }
+            };
+            // The last candidates are played in the worker itself: no other candidate needs its state after.
+            if (i + workers >= n) {
+                play();
+                _exit(0);
+            }
+            pid_t copy = fork();
+            if (copy == 0) {
+                play();
+                _exit(0);
+            }
+            while (copy > 0 && waitpid(copy, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        _exit(0);
     }
-    for (Child& c : running) {
-        reap(c);
+    for (pid_t pid : running) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (slots[i].done.load() != 0) {
+            outcomes[i] = slots[i].outcome;
+        }
+    }
+    munmap(memory, bytes);
 }
 
 AutoPlayer::Outcome AutoPlayer::PlayShot(const Shot& shot, bool simulation) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "autoplay/AutoPlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +112,29 @@ protected:
     void TearDown() override { fs::remove_all(_dir); }
     fs::path _dir;
 };
+
+// Simulations at once by default: as many as the CPUs this process may run on, not the machine's.
+TEST(AutoPlayerJobsTest, DefaultIsTheCpusThisProcessMayRunOn) {
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    EXPECT_EQ(krovnik::AutoPlayer::AvailableCpus(), CPU_COUNT(&mine));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &mine)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        _exit(sched_setaffinity(0, sizeof one, &one) == 0 && krovnik::AutoPlayer::AvailableCpus() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 TEST_F(AutoPlayerTest, ALevelThatDoesNotExistIsABadArgument) {
     const std::vector<std::vector<std::string>> cases = {{"--level", "999"}, {"--autoplay", "--level", "999"}};

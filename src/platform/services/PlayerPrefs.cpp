@@ -98,4 +98,16 @@ void PlayerPrefs::Close() {
     db.Close();
 }
 
+void PlayerPrefs::Snapshot() {
+    auto& db = SettingsDatabase::Get();
+    std::lock_guard lock(db.mutex());
+    db.Snapshot(SettingsDatabase::CurrentDir());
+}
+
+void PlayerPrefs::UseSnapshot() {
+    auto& db = SettingsDatabase::Get();
+    std::lock_guard lock(db.mutex());
+    db.UseSnapshot();
+}
+
 }  // namespace krovnik::platform

@@ -21,6 +21,12 @@ public:
     static void DeleteAll();
     // Closes the database now; the next call opens it again.
     static void Close();
+
+    // For forked copies of the game that must not touch the stored settings (the automatic player's
+    // simulations): the parent takes a Snapshot in memory before it forks; each copy calls UseSnapshot and
+    // from then on reads and writes its own copy of it, opening nothing and leaving the file alone.
+    static void Snapshot();
+    static void UseSnapshot();
 };
 
 }  // namespace krovnik::platform

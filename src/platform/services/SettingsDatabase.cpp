@@ -77,6 +77,7 @@ SettingsDatabase& SettingsDatabase::Get() {
 
 SettingsDatabase::~SettingsDatabase() {
     Close();
+    sqlite3_close(_snapshot);
 }
 
 std::filesystem::path SettingsDatabase::CurrentDir() {
@@ -104,6 +105,9 @@ void SettingsDatabase::SetLastError() {
 }
 
 void SettingsDatabase::Open(const std::filesystem::path& dir) {
+    if (_detached) {
+        return;
+    }
     if (_db != nullptr && dir == _dir) {
         std::error_code ec;
         // A file removed under us (a wiped data folder) would swallow every later write.
@@ -325,7 +329,49 @@ void SettingsDatabase::CloseConnection() {
     }
 }
 
+void SettingsDatabase::Snapshot(const std::filesystem::path& dir) {
+    Open(dir);
+    sqlite3_int64 size = 0;
+    unsigned char* image = _db != nullptr ? sqlite3_serialize(_db, "main", &size, 0) : nullptr;
+    constexpr sqlite3_int64 kHeader = 100;
+    if (image != nullptr && size >= kHeader) {
+        // A memory database keeps no write-ahead log: the image says "rollback journal" (header bytes 18-19).
+        image[18] = 1;
+        image[19] = 1;
+    }
+    if (_snapshot == nullptr && sqlite3_open(":memory:", &_snapshot) != SQLITE_OK) {
+        sqlite3_close(_snapshot);
+        _snapshot = nullptr;
+    }
+    bool ok = _snapshot != nullptr && image != nullptr && size >= kHeader &&
+              sqlite3_deserialize(_snapshot, "main", image, size, size,
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK;
+    if (!ok && image != nullptr && _snapshot != nullptr) {
+        sqlite3_free(image);
+    }
+    if (!ok && _snapshot != nullptr) {
+        sqlite3_close(_snapshot);
+        _snapshot = nullptr;
+    }
+}
+
+void SettingsDatabase::UseSnapshot() {
+    // Closing the parent's connection here could checkpoint its journal or remove it under the parent.
+    _statements.clear();
+    _db = _snapshot;
+    _snapshot = nullptr;
+    _detached = true;
+    _memory = true;
+    if (_db == nullptr && (sqlite3_open(":memory:", &_db) != SQLITE_OK ||
+                           sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)) {
+        CloseConnection();
+    }
+}
+
 void SettingsDatabase::Close() {
+    if (_detached) {
+        return;
+    }
     CloseConnection();
     _memory = false;
     _dir.clear();

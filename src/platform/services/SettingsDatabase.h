@@ -31,6 +31,12 @@ public:
     // A statement reported damage: move the file aside and start afresh in the same folder.
     void Recover();
     void Close();
+    // Copies the database of `dir`, as it stands, into a connection in memory that forked copies of the
+    // process inherit (the previous snapshot is replaced).
+    void Snapshot(const std::filesystem::path& dir);
+    // In a forked copy of the process: the file's connection is the parent's and is left alone; from now on the
+    // copy works on its own copy of the snapshot in memory (an empty database without one).
+    void UseSnapshot();
     sqlite3* connection() { return _db; }
     // The code of the last failure on the connection (for an op whose Prepare returned null).
     int errorCode() const;
@@ -73,6 +79,8 @@ private:
     std::filesystem::path _dir;
     std::filesystem::path _file;
     bool _memory = false;
+    bool _detached = false;  // a forked copy's: never follows the data folder to a file again
+    sqlite3* _snapshot = nullptr;
     std::vector<std::pair<const char*, sqlite3_stmt*>> _statements;
     std::string _lastError;
     std::uint64_t _commits = 0;

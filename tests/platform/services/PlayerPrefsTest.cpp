@@ -238,3 +238,35 @@ TEST(PlayerPrefsTest, UnwritableFolderFallsBackToMemory) {
 }
 
 }  // namespace
+
+// A forked copy works on the snapshot its parent took: it reads what was stored, its writes stay its own, and
+// the parent's file and connection go on as if it had never been.
+TEST(PlayerPrefsTest, AForkedCopyWorksOnASnapshotAndLeavesTheFileAlone) {
+    DataDirApp data;
+    PlayerPrefs::SetInt("Level.001.StarsCount", 1);
+    PlayerPrefs::SetInt("Tutorial_SpeedUp", 1);
+    PlayerPrefs::Snapshot();
+    const std::string before = ReadAll(data.dir / "settings.db") + ReadAll(data.dir / "settings.db-wal");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlayerPrefs::UseSnapshot();
+        bool ok = PlayerPrefs::GetInt("Level.001.StarsCount") == 1 && PlayerPrefs::GetInt("Tutorial_SpeedUp") == 1;
+        PlayerPrefs::SetInt("Level.002.StarsCount", 1);
+        PlayerPrefs::DeleteKey("Tutorial_SpeedUp");
+        ok = ok && PlayerPrefs::GetInt("Level.002.StarsCount") == 1 && !PlayerPrefs::HasKey("Tutorial_SpeedUp");
+        PlayerPrefs::Close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy did not see the snapshot or could not write its own";
+    EXPECT_EQ(ReadAll(data.dir / "settings.db") + ReadAll(data.dir / "settings.db-wal"), before);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level.002.StarsCount"));
+    PlayerPrefs::SetInt("Level.003.StarsCount", 1);
+    data.Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Tutorial_SpeedUp"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.003.StarsCount"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level.002.StarsCount"));
+}
