@@ -1,5 +1,6 @@
 #include "platform/services/Http.h"
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ std::string EncodeForm(const HttpForm& form) {
     return out;
 }
 
+std::atomic<std::size_t> g_decodes{0};
+
 class FramePoller : public EngineSystem {
 public:
     void BeginFrame() override { Http::Poll(); }
@@ -47,8 +50,15 @@ public:
 
 }  // namespace
 
+std::size_t http_backend::DecodesInFlight() {
+    return g_decodes;
+}
+
 HttpRequest::Transfer::~Transfer() {
     http_backend::Release(*this);
+    if (decoding.valid()) {
+        --g_decodes;
+    }
 }
 
 void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
@@ -58,7 +68,10 @@ void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
     body.clear();
     texture.reset();
     drawable.reset();
-    decoding = {};
+    if (decoding.valid()) {
+        decoding = {};
+        --g_decodes;
+    }
 }
 
 void HttpRequest::Transfer::Complete(long status) {
@@ -72,6 +85,7 @@ void HttpRequest::Transfer::Complete(long status) {
     if (wantTexture) {
         // Decoded off the main thread: a picture can take tens of milliseconds, a frame has sixteen.
         decoding = ImageDecoder::Decode(std::vector<std::uint8_t>(body.begin(), body.end()), limits.maxImageSide);
+        ++g_decodes;
         result = HttpResult::InProgress;
         Settle();
     }
@@ -82,6 +96,7 @@ void HttpRequest::Transfer::Settle() {
         return;
     }
     ImageDecoder::Decoded d = decoding.Take();
+    --g_decodes;
     result = HttpResult::Success;
     texture = std::move(d.image);
     if (!texture) {

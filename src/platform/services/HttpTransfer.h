@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ namespace http_backend {
 void Start(HttpRequest::Transfer& t);
 // Cancels `t`'s transfer in flight, if any, and clears its handle.
 void Release(HttpRequest::Transfer& t);
+// Texture replies whose picture is still being decoded (Http::Wait waits a moment for them).
+std::size_t DecodesInFlight();
 }  // namespace http_backend
 
 }  // namespace krovnik::platform
