@@ -1,5 +1,6 @@
 #include "social/BannerProxy.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <locale>
 
@@ -144,7 +145,9 @@ bool BannerObject::ReadReply(std::string_view text, BannerObject& banner) {
 
 Routine BannerProxy::GetBanner() {
     // An empty address fails at once like an unreachable host: a build without a host shows no banner.
-    HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, RequestLimits);
+    HttpLimits limits = RequestLimits;
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, MaxReplyBytes);
+    HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, limits);
     co_await request;
     if (request.isNetworkError() || request.isHttpError() || request.text().empty()) {
         ShowBanner(_isCached);

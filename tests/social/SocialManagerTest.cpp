@@ -127,7 +127,8 @@ TEST(SocialManagerTest, StartViewPrefabWiresBannerAndButtons) {
 }
 
 // A promoted game's name of any length stays inside the banner's frame: shrunk, then cut with an ellipsis.
-// Its picture is never larger than the name's box, however long the name the service sends.
+// Its picture is never larger than the name's box, however long the name the service sends; a reply too long
+// to read in a frame is refused whole.
 TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
     struct Case {
         const char* what;
@@ -137,6 +138,7 @@ TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
     const Case cases[] = {
         {"a short name", "Pig Rush", false},
         {"a realistic name", "Boyar Brothers: Revenge of the Pigs!", false},
+        {"a reply at its cap", std::string(BannerProxy::MaxReplyBytes - 200, 'w'), true},
         {"200,000 characters", std::string(200000, 'w'), true},
     };
     for (const Case& c : cases) {
@@ -149,6 +151,12 @@ TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
         BuildSettings s;
         s.WebHost = service.BaseUrl();
         BuildSettings::SetCurrent(s);
+        struct Reset {
+            ~Reset() {
+                BuildSettings::SetCurrent({});
+                PlayerPrefs::Close();
+            }
+        } reset;
         RegisterSocialComponents();
         test::TestWorld world;
         GameObject* canvas = world.Create("UI");
@@ -160,6 +168,10 @@ TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
             Http::Wait(5);
         }
         GameObject* banner = GameObject::Find("/UI/StartViewSocial/Banner");
+        if (c.name.size() > BannerProxy::MaxReplyBytes) {
+            EXPECT_FALSE(banner->activeSelf());
+            continue;
+        }
         ASSERT_TRUE(banner->activeSelf());
         auto* name = GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>();
         EXPECT_LE(name->Value.size(), BannerProxy::MaxShownName);
@@ -176,8 +188,6 @@ TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
         EXPECT_GE(n[0].x, f[0].x);
         EXPECT_LE(n[2].x, f[2].x);
         EXPECT_EQ(name->shownText().ends_with("\u2026"), c.cut) << name->shownText();
-        BuildSettings::SetCurrent({});
-        PlayerPrefs::Close();
     }
 }
 
