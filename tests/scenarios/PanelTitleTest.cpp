@@ -14,7 +14,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 using krovnik::test::TestWorld;
 
 namespace {
@@ -56,14 +56,14 @@ void ExpectTitleInBand(const std::string& panelPath, const char* title) {
 
 TEST(PanelTitleTest, EveryPanelsTitleSitsInsideItsHeaderBand) {
     {
-        ScenarioDataDir dir;
+        SettingsDir dir;
         GameRig rig(dir.path);
         LevelManager::Instance->SelectLevel(28, "28");  // the widest confirmation title
         for (const char* panel : {"/UI/PauseView", "/UI/ConfirmationView", "/UI/WinView", "/UI/LoseView"}) {
             ExpectTitleInBand(panel, "Caption");
         }
     }
-    ScenarioDataDir dir;
+    SettingsDir dir;
     TestWorld world(dir.path);
     RegisterGameComponents();
     ASSERT_TRUE(SceneManager::LoadSceneNow("GDPR"));
