@@ -114,6 +114,23 @@ void BannerProxy::CacheBanner() {
     StartRoutine(GetBanner());
 }
 
+bool BannerObject::ReadReply(std::string_view text, BannerObject& banner) {
+    JsonResult reply = Json::Parse(text);
+    if (!reply || !reply.value.isDictionary()) {
+        return false;
+    }
+    static constexpr const char* keys[] = {"name", "icon_url", "package_id"};
+    std::string* fields[] = {&banner.Name, &banner.IconUrl, &banner.PackageId};
+    for (int i = 0; i < 3; ++i) {
+        const JsonValue* member = reply.value.Find(keys[i]);
+        if (member == nullptr || member->isNull()) {
+            return false;
+        }
+        *fields[i] = member->ToString();
+    }
+    return true;
+}
+
 Routine BannerProxy::GetBanner() {
     // An empty address fails at once like an unreachable host: a build without a host shows no banner.
     HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, RequestLimits);
@@ -122,21 +139,9 @@ Routine BannerProxy::GetBanner() {
         ShowBanner(_isCached);
         co_return;
     }
-    JsonResult reply = Json::Parse(request.text());
-    if (!reply || !reply.value.isDictionary()) {
-        co_return;
+    if (BannerObject::ReadReply(request.text(), _banner)) {
+        StartRoutine(SetBanner());
     }
-    // In this order: members read before a faulty one stay.
-    static constexpr const char* keys[] = {"name", "icon_url", "package_id"};
-    std::string* fields[] = {&_banner.Name, &_banner.IconUrl, &_banner.PackageId};
-    for (int i = 0; i < 3; ++i) {
-        const JsonValue* member = reply.value.Find(keys[i]);
-        if (member == nullptr || member->isNull()) {
-            co_return;
-        }
-        *fields[i] = member->ToString();
-    }
-    StartRoutine(SetBanner());
 }
 
 Routine BannerProxy::SetBanner() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -20,6 +21,10 @@ struct BannerObject {
     std::string Name;
     std::string IconUrl;
     std::string PackageId;
+
+    // Reads the service's reply into `banner`, member by member in this order: those read before a missing or
+    // null one stay. True when all three were read; false for a reply that is no JSON object or lacks one.
+    static bool ReadReply(std::string_view text, BannerObject& banner);
 };
 
 // The start view's cross-promotion banner, fetched from the studio's web service and reused for Interval.

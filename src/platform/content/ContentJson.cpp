@@ -40,6 +40,13 @@ Json ParseContentJson(std::string_view text, const std::string& file) {
             }
         }
         FailAt(text, e.byte == 0 ? 0 : e.byte - 1, file, detail);
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1e999") is no parse error to the parser, and has no position.
+        std::string detail = e.what();
+        if (std::size_t end = detail.find("] "); end != std::string::npos) {
+            detail = detail.substr(end + 2);
+        }
+        throw ContentError({file, "", "", ""}, "bad JSON: " + detail);
     }
 }
 

@@ -18,6 +18,14 @@ SDL_Color RenderContext::ToSdl(Color c) {
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+void RenderContext::Begin(SDL_Renderer* r, int w, int h) {
+    renderer = r;
+    width = w;
+    height = h;
+    SDL_RendererInfo info{};
+    _software = r != nullptr && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void RenderContext::SetView(Vector2 center, float halfWidth, float halfHeight) {
     _center = center;
     _scaleX = halfWidth > 0.0f ? width * 0.5f / halfWidth : 1.0f;
@@ -60,6 +68,9 @@ void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], cons
     // SDL's software rasteriser overflows on large textured triangles (it crashes reading past the texture),
     // so textured quads larger than a tile are drawn as a grid of smaller quads.
     constexpr float kTile = 256.0f;
+    if (_software && texture != nullptr && Copy(texture, corners, uv, colors, opaque)) {
+        return;
+    }
     if (texture != nullptr) {
         float spanX = 0.0f;
         float spanY = 0.0f;
@@ -99,6 +110,52 @@ void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], cons
         }
     }
     QuadPiece(texture, corners, uv, colors, opaque);
+}
+
+bool RenderContext::Copy(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                         const SDL_Color colors[4], bool opaque) {
+    // Corners 0-1 the bottom edge, 3-2 the top one, as a rectangle on the pixel grid and in the texture.
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!same(corners[0].y, corners[1].y) || !same(corners[3].y, corners[2].y) || !same(corners[0].x, corners[3].x) ||
+        !same(corners[1].x, corners[2].x) || !same(uv[0].y, uv[1].y) || !same(uv[3].y, uv[2].y) ||
+        !same(uv[0].x, uv[3].x) || !same(uv[1].x, uv[2].x) || !sameColor(colors[0], colors[1]) ||
+        !sameColor(colors[0], colors[2]) || !sameColor(colors[0], colors[3])) {
+        return false;
+    }
+    int tw = 0;
+    int th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) {
+        return false;
+    }
+    // The texture rectangle, whole texels; a quad whose texture runs the other way is a flipped copy.
+    const float u0 = std::min(uv[0].x, uv[1].x) * tw;
+    const float u1 = std::max(uv[0].x, uv[1].x) * tw;
+    const float v0 = std::min(uv[0].y, uv[3].y) * th;
+    const float v1 = std::max(uv[0].y, uv[3].y) * th;
+    SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), 0, 0};
+    src.w = static_cast<int>(std::lround(u1)) - src.x;
+    src.h = static_cast<int>(std::lround(v1)) - src.y;
+    const float x0 = std::min(corners[0].x, corners[1].x);
+    const float x1 = std::max(corners[0].x, corners[1].x);
+    const float y0 = std::min(corners[0].y, corners[3].y);
+    const float y1 = std::max(corners[0].y, corners[3].y);
+    if (src.w <= 0 || src.h <= 0 || x1 - x0 < 0.5f || y1 - y0 < 0.5f) {
+        return true;  // nothing to see
+    }
+    // Left to right on the screen against the texture; the top corners (smaller y) against its top rows.
+    const bool flipX = (corners[1].x < corners[0].x) != (uv[1].x < uv[0].x);
+    const bool flipY = (corners[3].y < corners[0].y) != (uv[3].y < uv[0].y);
+    Flush();
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(texture, colors[0].r, colors[0].g, colors[0].b);
+    SDL_SetTextureAlphaMod(texture, colors[0].a);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
 }
 
 void RenderContext::Picture(const Texture& picture, SDL_Texture* texture, const SDL_FPoint corners[4],

@@ -19,11 +19,7 @@ public:
     int width = 0;
     int height = 0;
 
-    void Begin(SDL_Renderer* r, int w, int h) {
-        renderer = r;
-        width = w;
-        height = h;
-    }
+    void Begin(SDL_Renderer* r, int w, int h);
     // The world rectangle around `center` of half-size (halfWidth, halfHeight) fills the target.
     void SetView(Vector2 center, float halfWidth, float halfHeight);
     float pixelsPerUnit() const { return _scaleY; }
@@ -56,6 +52,10 @@ public:
     static SDL_Color ToSdl(Color c);
 
 private:
+    // An upright quad of one colour as a copy of a texture rectangle: SDL's software renderer copies those
+    // many times faster than it fills triangles. False when the quad is not one.
+    bool Copy(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
+              bool opaque);
     // One quad that needs no splitting: cut to the target and batched.
     void QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
                    bool opaque);
@@ -63,7 +63,8 @@ private:
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     SDL_Texture* _texture = nullptr;
-    bool _opaque = false;  // of the batch
+    bool _opaque = false;    // of the batch
+    bool _software = false;  // the renderer fills triangles in software
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<float> _lengths;

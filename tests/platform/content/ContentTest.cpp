@@ -240,6 +240,9 @@ TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
          {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e308}]}]})"}},
          "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": the number 1e+308 is out of range (from "
          "-100000 to 100000)"},
+        {"a number too large for a double",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e999}]}]})"}},
+         "assets/scenes/Bad.json: bad JSON: number overflow parsing '1e999'"},
         {"a number beyond its field's declared range, in a record",
          {{"scenes/Bad.json",
            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Spawns": [{"Buffer": 11}]}]}]})"}},
