@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "GameSetup.h"
@@ -11,9 +12,9 @@
 using namespace krovnik::platform;
 
 // clang-format off
-// The page address's `seed` parameter, or an empty text.
-EM_JS(char*, krovnik_seed_parameter, (), {
-    const text = new URLSearchParams(window.location.search).get("seed") || "";
+// A parameter of the page's address, or an empty text.
+EM_JS(char*, krovnik_page_parameter, (const char* name), {
+    const text = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -24,26 +25,42 @@ EM_JS(char*, krovnik_seed_parameter, (), {
 namespace {
 
 AppOptions g_options;
+int g_level = 0;
+
+// The page's `name` parameter as a whole number; nothing when it is missing or not one.
+std::optional<std::uint64_t> NumberParameter(const char* name) {
+    char* raw = krovnik_page_parameter(name);
+    std::string text = raw;
+    free(raw);
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 void StartGame() {
     // Lives as long as the page: the browser's frames drive it after main has returned.
     auto* app = new Application(g_options);
     app->engine().AddSystem(&WebStorage::FrameSystem());
+    if (g_level > 0) {
+        krovnik::OpenLevelAtOnce(g_level);
+    }
     app->Run();
 }
 
 }  // namespace
 
+// The page's parameters do what the desktop's options do: ?seed=S fixes the random generator, ?level=N opens
+// level N at once.
 int main() {
     g_options.scene = "Startup";
     g_options.dataDir = "/krovnik";
-    char* seed = krovnik_seed_parameter();
-    std::string text = seed;
-    free(seed);
-    std::uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) {
-        g_options.seed = value;
+    g_options.seed = NumberParameter("seed");
+    if (auto level = NumberParameter("level"); level && *level > 0 && *level < 10000) {
+        g_level = static_cast<int>(*level);
+        g_options.scene = "Game";
     }
     krovnik::RegisterGameComponents();
     WebStorage::Load(g_options.dataDir, StartGame);

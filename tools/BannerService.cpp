@@ -182,6 +182,9 @@ void BannerService::Routes() {
             std::this_thread::sleep_for(std::chrono::milliseconds(_config.delayMs));
         }
     };
+    // The browser build asks from the page's own origin: without this header it could not read the replies.
+    _server->set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& res) { res.set_header("Access-Control-Allow-Origin", "*"); });
     _server->Post("/assets/banner.php", [this, delay](const httplib::Request& req, httplib::Response& res) {
         ++_bannerRequests;
         delay();

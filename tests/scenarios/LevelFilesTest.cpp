@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -191,6 +193,40 @@ TEST(LevelCheck, ALevelThatCannotBePlayedIsRefusedNamingItsFile) {
             EXPECT_EQ(refusal, "assets/levels/episode1/3.json: " + c.message) << c.what;
         }
     }
+}
+
+TEST(LevelCheck, AnEpisodeGoesOnWithoutTheLevelFileItRefused) {
+    RegisterGameComponents();
+    test::TestWorld world;
+    const auto root = std::filesystem::temp_directory_path() / "krovnik-level-set";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "levels" / "ep");
+    const char* files[][2] = {
+        {"1", R"({"name": "1", "components": [{"type": "Level", "Boyars": 1}]})"},
+        {"2", R"({"name": "abc", "components": [{"type": "Level", "Boyars": 1}]})"},
+        {"3", R"({"name": "3", "active": true, "components": [{"type": "Level", "Boyars": 1}]})"},
+    };
+    for (const auto& [number, text] : files) {
+        std::ofstream(root / "levels" / "ep" / (std::string(number) + ".json")) << text;
+    }
+    Assets::SetRoot(root);
+    LogCapture log;
+    SceneManager::RegisterScene("Episode", [](std::string_view, Scene& scene) {
+        Content::BuildSceneFromText(R"({"objects": [{"name": "Ep", "components": [{"type": "LevelSet",
+            "Folder": "levels/ep"}]}]})",
+                                    scene, "episode");
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Episode"));
+    std::vector<std::string> levels;
+    for (Transform* t : GameObject::Find("/Ep")->transform().children()) {
+        levels.push_back(t->gameObject().name());
+        EXPECT_FALSE(t->gameObject().activeSelf()) << "a level waits inactive until it is played";
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"1", "3"}));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("levels/ep/2.json: /: field \"name\""), std::string::npos) << log.errors()[0];
+    Assets::SetRoot(KROVNIK_ASSET_DIR);
+    std::filesystem::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelFilesTest, ::testing::ValuesIn(ShippedLevels()),

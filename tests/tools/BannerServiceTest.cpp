@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -55,6 +56,30 @@ TEST_F(BannerServiceTest, WorkingServiceGivesBannerAndIcon) {
     ASSERT_NE(icon.texture(), nullptr) << icon.error();
     EXPECT_EQ(icon.texture()->width(), 64);
     EXPECT_EQ(icon.texture()->height(), 64);
+}
+
+// A page on another origin (the browser build) may read the banner, the icons and the errors.
+TEST_F(BannerServiceTest, RepliesAllowPagesOfAnyOrigin) {
+    BannerService service(BannerServiceConfig{});
+    std::string error;
+    ASSERT_GT(service.Start(0, error), 0) << error;
+    httplib::Client client("127.0.0.1", service.port());
+    const httplib::Headers origin{{"Origin", "http://phone.example"}};
+    struct Case {
+        const char* what;
+        httplib::Result result;
+    };
+    Case cases[] = {
+        {"banner",
+         client.Post("/assets/banner.php", origin, "platform=Android&gameId=1", "application/x-www-form-urlencoded")},
+        {"icon", client.Get("/icons/icon.png", origin)},
+        {"missing fields", client.Post("/assets/banner.php", origin, "", "application/x-www-form-urlencoded")},
+        {"missing icon", client.Get("/icons/none.png", origin)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.result) << c.what;
+        EXPECT_EQ(c.result->get_header_value("Access-Control-Allow-Origin"), "*") << c.what;
+    }
 }
 
 // The service can play each way the real one may break.

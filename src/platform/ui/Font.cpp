@@ -47,19 +47,30 @@ TTF_Font* Font::Get(std::string_view name, int pixelSize) {
         }
         return nullptr;
     }
+    auto path = [](std::string_view file) { return std::string(kFontDir) + std::string(file) + ".ttf"; };
     std::string file = PlainName(name) ? std::string(name) : std::string(kDefault);
-    if (!std::filesystem::exists(std::string(kFontDir) + file + ".ttf")) {
-        file = std::string(kDefault);
+    std::string face = file;
+    bool embolden = false;
+    if (!std::filesystem::exists(path(file))) {
+        // A bold face that is not there (the browser build ships regular faces only) is the regular one emboldened.
+        constexpr std::string_view kBold = "-Bold";
+        std::string_view regular = std::string_view(file).substr(0, file.size() - kBold.size());
+        embolden = file.ends_with(kBold) && std::filesystem::exists(path(regular));
+        file = embolden ? file : std::string(kDefault);
+        face = embolden ? std::string(regular) : file;
     }
     auto key = std::make_pair(file, pixelSize);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont((std::string(kFontDir) + file + ".ttf").c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFont(path(face).c_str(), pixelSize);
     if (font == nullptr && !g_warned) {
-        Log::Error("cannot open the font " + file + ": " + TTF_GetError());
+        Log::Error("cannot open the font " + face + ": " + TTF_GetError());
         g_warned = true;
+    }
+    if (font != nullptr && embolden) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
     cache[key] = font;
     return font;

@@ -110,12 +110,19 @@ public:
     }
 };
 
+// Cannot work without a Probe beside it.
+class Thrower : public Component {
+public:
+    static void Describe(Fields<Thrower>& f) { f.Requires<Probe>(); }
+};
+
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
         ComponentRegistry::Register<Probe>("Probe");
         ComponentRegistry::Register<SpawnTable>("SpawnTable");
+        ComponentRegistry::Register<Thrower>("Thrower");
         _dir = std::filesystem::temp_directory_path() /
                ("krovnik-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_dir);
@@ -240,6 +247,9 @@ TEST_F(ContentTest, MalformedFilesFailWithOneMessageNamingFileObjectAndField) {
          {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e308}]}]})"}},
          "assets/scenes/Bad.json: /A: component Probe: field \"Speed\": the number 1e+308 is out of range (from "
          "-100000 to 100000)"},
+        {"a component without one it needs",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Thrower"}]}]})"}},
+         "assets/scenes/Bad.json: /A: component Thrower: needs a Probe on its object"},
         {"a number too large for a double",
          {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e999}]}]})"}},
          "assets/scenes/Bad.json: bad JSON: number overflow parsing '1e999'"},
