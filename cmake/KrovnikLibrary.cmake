@@ -15,7 +15,7 @@
 
 set(KROVNIK_HEADER_BASE ${CMAKE_SOURCE_DIR}/src)
 set(KROVNIK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
-option(KROVNIK_HEADER_CHECK "Compile every header on its own" ${PROJECT_IS_TOP_LEVEL})
+option(KROVNIK_HEADER_CHECK "Targets that compile every header on its own (krovnik_header_check)" ${PROJECT_IS_TOP_LEVEL})
 
 function(krovnik_add_library name)
     cmake_parse_arguments(L "" "" "PUBLIC_HEADERS;PRIVATE;LINKS;PRIVATE_LINKS" ${ARGN})
@@ -81,7 +81,7 @@ function(krovnik_add_header_checks)
             endforeach()
             set(check ${name}_header_check_${kind})
             string(TOLOWER ${check} check)
-            add_library(${check} OBJECT ${sources})
+            add_library(${check} OBJECT EXCLUDE_FROM_ALL ${sources})
             target_link_libraries(${check} PRIVATE ${name})
             if(kind STREQUAL "PRIVATE")
                 get_target_property(links ${name} KROVNIK_LINKS)

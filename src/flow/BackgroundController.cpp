@@ -1,8 +1,10 @@
 #include "flow/BackgroundController.h"
 
 #include <algorithm>
-#include "flow/GameController.h"
 
+#include "flow/GameController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -83,6 +85,16 @@ const std::vector<std::shared_ptr<platform::AudioClip>>* BackgroundController::M
         }
     }
     return nullptr;
+}
+
+void Backgrounds::Describe(platform::Fields<Backgrounds>& f) {
+    f("Episode", &Backgrounds::Episode).Range(0, 99);
+    f("Background", &Backgrounds::Background);
+    f("Music", &Backgrounds::Music);
+}
+
+void BackgroundController::Describe(platform::Fields<BackgroundController>& f) {
+    f("Episodes", &BackgroundController::Episodes);
 }
 
 }  // namespace krovnik

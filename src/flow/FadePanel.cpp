@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animation.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -77,6 +78,11 @@ void FadePanel::Update() {
         }
         _currentClip.clear();
     }
+}
+
+void FadePanel::Describe(platform::Fields<FadePanel>& f) {
+    f("HideAnimName", &FadePanel::HideAnimName);
+    f("ShowAnimName", &FadePanel::ShowAnimName);
 }
 
 }  // namespace krovnik

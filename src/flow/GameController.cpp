@@ -8,6 +8,8 @@
 #include "gameplay/ScoreKeeper.h"
 #include "meme/MlgText.h"
 #include "platform/app/FrameStats.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -215,6 +217,20 @@ void GameController::LeaveLevel() {
     ActivateLevels(true);
     _isPaused = false;
     PlayMenuMusic();
+}
+
+void GameController::Describe(platform::Fields<GameController>& f) {
+    f("Maps", &GameController::Maps);
+    f("GameView", &GameController::GameView);
+    f("MapReturnBtn", &GameController::MapReturnBtn);
+    f("StartView", &GameController::StartView);
+    f("GameOverView", &GameController::GameOverView);
+    f("WinView", &GameController::WinView);
+    f("LoseView", &GameController::LoseView);
+    f("PauseView", &GameController::PauseView);
+    f("PauseBtn", &GameController::PauseBtn);
+    f("MainMenuMusic", &GameController::MainMenuMusic);
+    f("GameMusic", &GameController::GameMusic);
 }
 
 }  // namespace krovnik

@@ -1,6 +1,7 @@
 #include "flow/LevelButton.h"
 
 #include "flow/LevelManager.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 
@@ -26,6 +27,10 @@ void LevelButton::SelectLevel() {
     if (LevelManager::Instance) {
         LevelManager::Instance->SelectLevel(_level, LevelName);
     }
+}
+
+void LevelButton::Describe(platform::Fields<LevelButton>& f) {
+    f("LevelName", &LevelButton::LevelName);
 }
 
 }  // namespace krovnik

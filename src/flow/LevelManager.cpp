@@ -6,6 +6,7 @@
 
 #include "flow/FadePanel.h"
 #include "flow/GameController.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -189,6 +190,12 @@ bool LevelManager::SaveBestScore(int level, int score) {
     }
     PlayerPrefs::SetInt(GetBestScoreKey(level), score);
     return true;
+}
+
+void LevelManager::Describe(platform::Fields<LevelManager>& f) {
+    f("LevelsRoot", &LevelManager::LevelsRoot);
+    f("ConfirmationView", &LevelManager::ConfirmationView);
+    f("ConfirmationText", &LevelManager::ConfirmationText);
 }
 
 }  // namespace krovnik

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/CameraController.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -93,6 +94,12 @@ Routine Tutorial::MakeTutorial() {
     if (shown) {
         shown->SetActive(false);
     }
+}
+
+void Tutorial::Describe(platform::Fields<Tutorial>& f) {
+    f("Canvas", &Tutorial::Canvas);
+    f("Delay", &Tutorial::Delay).Range(platform::kSeconds);
+    f("Duration", &Tutorial::Duration).Range(platform::kSeconds);
 }
 
 }  // namespace krovnik

@@ -1,6 +1,7 @@
 #include "flow/UnlockLevels.h"
 
 #include "flow/LevelManager.h"
+#include "platform/content/Fields.h"
 #include "platform/services/PlayerPrefs.h"
 
 namespace krovnik {
@@ -27,6 +28,11 @@ void UnlockLevels::UnlockLevel() {
 
 std::string UnlockLevels::GetLevelKey(int number) {
     return LevelManager::GetLevelKey(number);
+}
+
+void UnlockLevels::Describe(platform::Fields<UnlockLevels>& f) {
+    f("LevelCount", &UnlockLevels::LevelCount).Range(0, 9999);
+    f("Level", &UnlockLevels::Level).Range(0, 9999);
 }
 
 }  // namespace krovnik

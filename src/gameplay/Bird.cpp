@@ -5,6 +5,7 @@
 #include "gameplay/BirdManager.h"
 #include "gameplay/Explosion.h"
 #include "gameplay/GameManager.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -111,6 +112,15 @@ Routine Bird::DestroyAfter(float seconds) {
     }
     co_await WaitForSeconds{seconds};
     gameObject().SetActive(false);
+}
+
+void Bird::Describe(platform::Fields<Bird>& f) {
+    // Thrown, spun and grown by the slingshot.
+    f.Requires<platform::Rigidbody2D>();
+    f.Requires<platform::CircleCollider2D>();
+    f("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig).Range(platform::kLengths);
+    f("Type", &Bird::Type);
+    f("Torque", &Bird::Torque);
 }
 
 }  // namespace krovnik

@@ -5,6 +5,7 @@
 #include "flow/Level.h"
 #include "gameplay/Bird.h"
 #include "gameplay/CameraController.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "runtime/ExtensionMethods.h"
@@ -77,6 +78,13 @@ void BirdManager::SpawnCluster(GameObject& parent) {
         }
         CameraController::Instance->SetBirdToFollow(&replica->transform());
     }
+}
+
+void BirdManager::Describe(platform::Fields<BirdManager>& f) {
+    f("BirdSpawn", &BirdManager::BirdSpawn);
+    f("SpeedMultiplier", &BirdManager::SpeedMultiplier).Range(0, 100);
+    f("ReplicaOffset", &BirdManager::ReplicaOffset).Range(-platform::kLengths.max, platform::kLengths.max);
+    f("ClusterAmount", &BirdManager::ClusterAmount).Range(0, 20);
 }
 
 }  // namespace krovnik

@@ -6,6 +6,7 @@
 #include "flow/GameController.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SlingShot.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -159,6 +160,14 @@ void CameraController::ScaleSprites() {
     Camera& cam = camera();
     Animations->transform().SetLocalScale(
         {cam.OrthographicSize * cam.aspect() / 12.0f, cam.OrthographicSize / 6.75f, 0.0f});
+}
+
+void CameraController::Describe(platform::Fields<CameraController>& f) {
+    f("MinZoom", &CameraController::MinZoom).Range(platform::kLengths);
+    f("MaxZoom", &CameraController::MaxZoom).Range(platform::kLengths);
+    f("TopLeftBounds", &CameraController::TopLeftBounds);
+    f("BottomRightBounds", &CameraController::BottomRightBounds);
+    f("Animations", &CameraController::Animations);
 }
 
 }  // namespace krovnik

@@ -1,5 +1,6 @@
 #include "gameplay/Destroyer.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
 
@@ -11,5 +12,7 @@ void Destroyer::OnTriggerEnter2D(platform::Collider2D& other) {
         obj.SetActive(false);
     }
 }
+
+void Destroyer::Describe(platform::Fields<Destroyer>&) {}
 
 }  // namespace krovnik

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gameplay/Health.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -73,6 +74,12 @@ void Explosion::AddExplosionForce(Rigidbody2D& body, float explosionForce, Vecto
                                   float explosionRadius, float upliftModifier) {
     AddExplosionForce(body, explosionForce, explosionPosition, explosionRadius);
     body.AddForce(Vector2{0.0f, 1.0f} * explosionForce * (1.0f - upliftModifier / explosionRadius), ForceMode2D::Force);
+}
+
+void Explosion::Describe(platform::Fields<Explosion>& f) {
+    f("Radius", &Explosion::Radius).Range(platform::kLengths);
+    f("Power", &Explosion::Power);
+    f("UpForce", &Explosion::UpForce);
 }
 
 }  // namespace krovnik

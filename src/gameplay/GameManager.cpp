@@ -11,6 +11,7 @@
 #include "gameplay/ScoreKeeper.h"
 #include "gameplay/ShotPath.h"
 #include "gameplay/SlingShot.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -201,5 +202,7 @@ bool GameManager::BricksBirdsPigsStoppedMoving() {
     }
     return true;
 }
+
+void GameManager::Describe(platform::Fields<GameManager>&) {}
 
 }  // namespace krovnik

@@ -4,6 +4,7 @@
 #include "gameplay/ScoreKeeper.h"
 #include "meme/MlgManager.h"
 #include "meme/MlgMasterRace.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
@@ -100,6 +101,17 @@ void Health::Destroy() {
     }
     MlgManager::Instance->DestroyEffect(transform().position());
     gameObject().SetActive(false);
+}
+
+void Health::Describe(platform::Fields<Health>& f) {
+    f("ChangeHealth", &Health::ChangeHealth).Range(0, 1e5);
+    f("DamagedSprite", &Health::DamagedSprite);
+    f("Destroyable", &Health::Destroyable);
+    f("DestroyAfter", &Health::DestroyAfter).Range(platform::kSeconds);
+    f("Explode", &Health::Explode);
+    f("ExplosionDelay", &Health::ExplosionDelay).Range(platform::kSeconds);
+    f("StartHealth", &Health::StartHealth).Range(0, 1e5);
+    f("Gravity", &Health::Gravity);
 }
 
 }  // namespace krovnik

@@ -1,5 +1,6 @@
 #include "gameplay/ParallaxScrolling.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 
@@ -19,6 +20,10 @@ void ParallaxScrolling::LateUpdate() {
         transform().SetPosition(transform().position() + Vector3{dx / ParallaxFactor, 0.0f, 0.0f});
     }
     _position = cam;
+}
+
+void ParallaxScrolling::Describe(platform::Fields<ParallaxScrolling>& f) {
+    f("ParallaxFactor", &ParallaxScrolling::ParallaxFactor);
 }
 
 }  // namespace krovnik

@@ -4,6 +4,7 @@
 #include "gameplay/Bird.h"
 #include "gameplay/CameraController.h"
 #include "meme/MlgManager.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -157,6 +158,18 @@ void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
         Vector2 p = p0 + v * t + g * (0.5f * t * t);
         TrajectoryLineRenderer->SetPosition(i, {p.x, p.y, 0.0f});
     }
+}
+
+void SlingShot::Describe(platform::Fields<SlingShot>& f) {
+    f("LeftSlingshotOrigin", &SlingShot::LeftSlingshotOrigin);
+    f("RightSlingshotOrigin", &SlingShot::RightSlingshotOrigin);
+    f("SlingshotLineRenderer1", &SlingShot::SlingshotLineRenderer1);
+    f("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2);
+    f("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer);
+    f("BirdWaitPosition", &SlingShot::BirdWaitPosition);
+    f("ThrowSpeed", &SlingShot::ThrowSpeed).Range(0, 1000);
+    f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland).Range(0, 1000);
+    f("MaxPull", &SlingShot::MaxPull).Range(platform::kLengths);
 }
 
 }  // namespace krovnik

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 
 namespace krovnik {
@@ -19,6 +20,11 @@ void WorldBounds::Update() {
             }
         }
     }
+}
+
+void WorldBounds::Describe(platform::Fields<WorldBounds>& f) {
+    f("Min", &WorldBounds::Min).Range(platform::kPositions);
+    f("Max", &WorldBounds::Max).Range(platform::kPositions);
 }
 
 }  // namespace krovnik

@@ -1,6 +1,7 @@
 #include "meme/MlgAnim.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -40,6 +41,11 @@ void MlgAnim::OnDisable() {
 
 void MlgAnim::Destroy() {
     gameObject().SetActive(false);
+}
+
+void MlgAnim::Describe(platform::Fields<MlgAnim>& f) {
+    f("EffectTime", &MlgAnim::EffectTime).Range(platform::kSeconds);
+    f("UseAnimationTime", &MlgAnim::UseAnimationTime);
 }
 
 }  // namespace krovnik

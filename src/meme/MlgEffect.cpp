@@ -1,5 +1,6 @@
 #include "meme/MlgEffect.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 
 namespace krovnik {
@@ -19,6 +20,10 @@ void MlgEffect::OnDisable() {
 
 void MlgEffect::Deactivate() {
     gameObject().SetActive(false);
+}
+
+void MlgEffect::Describe(platform::Fields<MlgEffect>& f) {
+    f("EffectTime", &MlgEffect::EffectTime).Range(platform::kSeconds);
 }
 
 }  // namespace krovnik

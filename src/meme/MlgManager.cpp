@@ -4,6 +4,8 @@
 
 #include "meme/MlgText.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -88,6 +90,12 @@ void MlgManager::PlayRandomEffect() {
     }
     e->SetActive(true);
     _lastPlayedEffect = e;
+}
+
+void MlgManager::Describe(platform::Fields<MlgManager>& f) {
+    f("Effects", &MlgManager::Effects);
+    f("HitmarkSound", &MlgManager::HitmarkSound);
+    f("ShootSound", &MlgManager::ShootSound);
 }
 
 }  // namespace krovnik

@@ -1,5 +1,6 @@
 #include "meme/MlgMasterRace.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -40,6 +41,17 @@ void MlgMasterRace::Update() {
     if (IsFakeObject && IsReal()) {
         gameObject().SetActive(false);
     }
+}
+
+void MlgContent::Describe(platform::Fields<MlgContent>& f) {
+    f("Real", &MlgContent::Real);
+    f("Fake", &MlgContent::Fake);
+}
+
+void MlgMasterRace::Describe(platform::Fields<MlgMasterRace>& f) {
+    f("IsObjectOnly", &MlgMasterRace::IsObjectOnly);
+    f("IsFakeObject", &MlgMasterRace::IsFakeObject);
+    f("Content", &MlgMasterRace::Content);
 }
 
 }  // namespace krovnik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -106,6 +107,22 @@ Routine MlgText::RemoveText(GameObject* text) {
     if (caption) {
         caption->SetActive(false);
     }
+}
+
+void MlgTexts::Describe(platform::Fields<MlgTexts>& f) {
+    f("DestroyTarget", &MlgTexts::DestroyTarget);
+    f("StartGame", &MlgTexts::StartGame);
+}
+
+void MlgText::Describe(platform::Fields<MlgText>& f) {
+    f("Texts", &MlgText::Texts);
+    f("FontColor", &MlgText::FontColor);
+    f("FontMaterial", &MlgText::FontMaterial);
+    f("ParentCanvas", &MlgText::ParentCanvas);
+    f("TextTime", &MlgText::TextTime).Range(platform::kSeconds);
+    f("MaxRotation", &MlgText::MaxRotation).Range(0, 360);
+    f("X", &MlgText::X);
+    f("Y", &MlgText::Y);
 }
 
 }  // namespace krovnik

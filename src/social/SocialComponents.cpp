@@ -11,9 +11,10 @@
 namespace krovnik {
 
 using platform::ComponentRegistry;
-using platform::Fields;
 
-void BannerProxy::Describe(Fields<BannerProxy>& f) {
+// Here rather than in BannerProxy.cpp: that file reads banner replies with the services' Json class, whose name
+// clashes with the field readers' Json alias.
+void BannerProxy::Describe(platform::Fields<BannerProxy>& f) {
     f("Id", &BannerProxy::Id);
     f("Interval", &BannerProxy::Interval).Range(1, 86400);
     f("Banner", &BannerProxy::Banner);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "autoplay/AutoPlayer.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -105,12 +106,8 @@ int Stored(const fs::path& data, const std::string& key) {
 
 class AutoPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("krovnik-autoplayer-test-" + std::to_string(getpid()));
-        fs::remove_all(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-    fs::path _dir;
+    krovnik::test::ScratchDir _scratch{"autoplayer-test"};
+    fs::path _dir = _scratch.path;
 };
 
 // Simulations at once by default: as many as the CPUs this process may run on, not the machine's.

@@ -67,10 +67,6 @@ struct ConsentTest : ::testing::Test {
         world->Step(2);
         return SceneManager::GetActiveScene().name();
     }
-    void Tap(Vector2 at) {
-        Input::PlayScript(InputScript().Tap(0, at));
-        world->Step(3);
-    }
     static bool Shown(const char* path) {
         GameObject* go = GameObject::Find(path);
         return go != nullptr && go->activeSelf();
@@ -94,12 +90,12 @@ TEST_F(ConsentTest, FirstStartAsksOnceAndStoresTheAnswer) {
         EXPECT_FALSE(Shown("/Canvas/YesPanel"));
         EXPECT_FALSE(Shown("/Canvas/NoPanel"));
 
-        Tap(c.button);
+        world->Tap(c.button);
         EXPECT_EQ(PlayerPrefs::GetInt("result_gdpr", -1), 1);
         EXPECT_EQ(PlayerPrefs::GetInt("result_gdpr_sdk", -1), c.sdk);
         EXPECT_FALSE(Shown("/Canvas/MainPanel"));
         EXPECT_TRUE(Shown(c.panel));
-        Tap(kContinue);
+        world->Tap(kContinue);
         EXPECT_EQ(SceneManager::GetActiveScene().name(), "Game");
 
         EXPECT_EQ(Launch(), "Game");
@@ -109,7 +105,7 @@ TEST_F(ConsentTest, FirstStartAsksOnceAndStoresTheAnswer) {
 
 TEST_F(ConsentTest, PrivacyPageChangesNothingStored) {
     ASSERT_EQ(Launch(), "GDPR");
-    Tap(kPrivacy);
+    world->Tap(kPrivacy);
     EXPECT_THAT(os.Addresses(), ElementsAre("https://ads.example/privacy-policy"));
     EXPECT_FALSE(PlayerPrefs::HasKey("result_gdpr"));
     EXPECT_FALSE(PlayerPrefs::HasKey("result_gdpr_sdk"));

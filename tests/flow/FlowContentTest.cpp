@@ -22,13 +22,13 @@
 
 using namespace krovnik;
 using namespace krovnik::platform;
-using krovnik::test::TempDataDir;
+using krovnik::test::SettingsDir;
 using krovnik::test::TestWorld;
 
 namespace {
 
 struct FlowContentTest : ::testing::Test {
-    TempDataDir dir;
+    SettingsDir dir;
     TestWorld world{dir.path};
 
     void SetUp() override {

@@ -28,26 +28,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "runtime/ObjectPooler.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 namespace krovnik::test {
-
-// A settings folder of this test alone, removed afterwards: tests that store progress start from nothing.
-struct TempDataDir {
-    std::filesystem::path path;
-    TempDataDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               ("krovnik-flow-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ~TempDataDir() {
-        platform::PlayerPrefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // A clip that moves the panel's x scale from `from` to `to` over `length` seconds.
 inline std::shared_ptr<platform::AnimationClip> ScaleClip(const char* name, float from, float to, float length) {
@@ -90,7 +74,7 @@ inline std::vector<platform::GameObject*> MakeLevels(TestWorld& world, platform:
 // The game scene in small: views, maps with level buttons, levels, panels, the turn loop with a slingshot
 // and bird manager that have nothing to throw, captions and backgrounds.
 struct GameRig {
-    TempDataDir data;
+    SettingsDir data;
     TestWorld world{data.path};
     platform::GameObject* scene = nullptr;
     GameController* controller = nullptr;

@@ -18,7 +18,7 @@
 
 using namespace krovnik;
 using namespace krovnik::platform;
-using krovnik::test::TempDataDir;
+using krovnik::test::SettingsDir;
 using krovnik::test::TestWorld;
 
 namespace {
@@ -40,7 +40,7 @@ TEST(LevelKeyTest, NumberIsPaddedToThreeDigits) {
 
 // A level manager over 60 levels (episodes of 28, 28 and 4) and one map holding a button per level.
 struct LevelLocksTest : ::testing::Test {
-    TempDataDir data;
+    SettingsDir data;
     TestWorld world{data.path};
     std::shared_ptr<Sprite> openSprite = Sprite::Create(Texture::Solid(1, 1, {0, 0, 255, 255}));
     std::shared_ptr<Sprite> wonSprite = Sprite::Create(Texture::Solid(1, 1, {255, 215, 0, 255}));
@@ -173,7 +173,7 @@ TEST_F(LevelLocksTest, UnlockToolWritesTheKeyOfTheLevelBefore) {
 
 // Level folders with gaps (episode 1 without level 3, episode 2 without 29), each with its map.
 struct LevelFolderTest : ::testing::Test {
-    TempDataDir data;
+    SettingsDir data;
     TestWorld world{data.path};
     LevelManager* levels = nullptr;
     std::vector<GameObject*> maps;

@@ -12,13 +12,13 @@
 
 using namespace krovnik;
 using namespace krovnik::platform;
-using krovnik::test::TempDataDir;
+using krovnik::test::SettingsDir;
 using krovnik::test::TestWorld;
 
 namespace {
 
 struct TutorialTest : ::testing::Test {
-    TempDataDir data;
+    SettingsDir data;
     TestWorld world{data.path};
     Tutorial* tutorial = nullptr;
     GameObject* canvas = nullptr;

@@ -13,7 +13,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr Vector2 kLob{-1.06f, -1.06f};  // 45 degrees at full pull
 constexpr int kTapAfter = 20;            // frames after the release: the bird is well on its way
 
 struct BirdKindsTest : ::testing::Test {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig{dir.path, kFixtures};
 
     void SetUp() override {

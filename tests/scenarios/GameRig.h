@@ -29,31 +29,10 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 namespace krovnik::test {
-
-// A settings folder of this test alone; progress starts from nothing and is removed afterwards.
-struct ScenarioDataDir {
-    std::filesystem::path path;
-    ScenarioDataDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '-';
-            }
-        }
-        path = std::filesystem::temp_directory_path() / ("krovnik-scenario-" + std::to_string(::getpid()) + "-" + name);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ~ScenarioDataDir() {
-        platform::PlayerPrefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // The real game scene, played headless as a player would: through the menus' operations and the pointer.
 class GameRig {

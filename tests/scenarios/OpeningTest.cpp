@@ -13,7 +13,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 
 namespace {
 
@@ -64,7 +64,7 @@ Vector2 ScreenCentre(const char* path) {
 TEST(OpeningTest, ADoubleTapOnPlayOpensTheLevelOnce) {
     for (int n : {1, 16}) {
         SCOPED_TRACE("level " + std::to_string(n));
-        ScenarioDataDir dir;
+        SettingsDir dir;
         GameRig rig(dir.path);
         GameController::Instance->Play(1);
         rig.Step();
@@ -100,7 +100,7 @@ TEST(OpeningTest, OpeningALevelDuringAnotherLeavesTheFirst) {
                          }}};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        ScenarioDataDir dir;
+        SettingsDir dir;
         GameRig rig(dir.path);
         rig.Open(1);
         ASSERT_NE(rig.SeatBird(), nullptr);

@@ -20,7 +20,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string TextOf(const char* path) {
 }
 
 struct ScoreTest : ::testing::Test {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig{dir.path};
 
     // Plays level 1 with the given pulls; returns the points of what the throws destroyed.
@@ -98,7 +98,7 @@ TEST_F(ScoreTest, AWinAddsABonusPerUnusedBirdAndTheBestOnlyRises) {
 }
 
 TEST(ScoreKeeperTest, ScoresSaturateInsteadOfWrapping) {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig(dir.path);
     ScoreKeeper& score = *ScoreKeeper::Instance;
     score.ResetScore();
@@ -130,7 +130,7 @@ Vector2 ReleasePoint(Vector2 pull) {
 }
 
 TEST(ShotPathTest, DotsLieAlongTheLastFlightEvenlySpacedUntilTheNextThrow) {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig(dir.path);
     rig.Open(1);
     ShotPath& shotPath = *ShotPath::Instance;
@@ -189,7 +189,7 @@ void DragSlider(GameRig& rig, Slider& slider, float from, float to, const std::f
 }
 
 TEST(VolumeTest, StoredVolumesApplyAtStartAndASliderStoresOncePerGesture) {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     {
         krovnik::test::TestWorld stored(dir.path);
         PlayerPrefs::SetInt(std::string(SettingsPanel::MusicVolumeKey), 30);

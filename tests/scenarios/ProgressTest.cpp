@@ -15,7 +15,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 
 namespace {
 
@@ -52,7 +52,7 @@ void Snapshot(Transform& t, std::vector<BodyState>& out) {
 }
 
 TEST(RetryTest, ARetriedLevelComesBackWhole) {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig(dir.path);
     // The bodies as the level opens, before any step settles them.
     std::vector<BodyState> start;
@@ -82,7 +82,7 @@ TEST(RetryTest, ARetriedLevelComesBackWhole) {
 }
 
 TEST(ProgressTest, AWonLevelUnlocksTheNextOneAndStaysWonAfterARestart) {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     {
         GameRig rig(dir.path);
         GameController::Instance->Play(1);

@@ -14,7 +14,7 @@
 using namespace krovnik;
 using namespace krovnik::platform;
 using krovnik::test::GameRig;
-using krovnik::test::ScenarioDataDir;
+using krovnik::test::SettingsDir;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr Vector2 kHit{-1.41f, -0.51f};
 constexpr Vector2 kUp{0.0f, -1.1f};
 
 struct TurnTest : ::testing::Test {
-    ScenarioDataDir dir;
+    SettingsDir dir;
     GameRig rig{dir.path};
 };
 

@@ -16,6 +16,7 @@
 #include "session/InputRecorder.h"
 #include "session/InputRecording.h"
 #include "session/InputReplayer.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using namespace krovnik;
@@ -50,15 +51,9 @@ public:
 
 class InputReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("krovnik-input-replay-" + std::to_string(getpid()));
-        fs::remove_all(_dir);
-    }
-    void TearDown() override {
-        Screen::SetSize(1280, 720);
-        fs::remove_all(_dir);
-    }
-    fs::path _dir;
+    void TearDown() override { Screen::SetSize(1280, 720); }
+    krovnik::test::ScratchDir _scratch{"input-replay"};
+    fs::path _dir = _scratch.path;
 };
 
 TEST_F(InputReplayTest, ARecordedSessionReplaysFrameByFrame) {

@@ -33,6 +33,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "session/SessionFiles.h"
+#include "support/ScratchDir.h"
 
 // The X11 and D-Bus libraries that SDL loads for the window keep some memory to the end; the game's own leaks
 // are still checked, in the krovnik processes that these tests run.
@@ -68,12 +69,8 @@ std::vector<std::string> Lines(const fs::path& file) {
 
 class ReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("krovnik-replay-test-" + std::to_string(getpid()));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
+    krovnik::test::ScratchDir _scratch{"replay-test"};
+    fs::path _dir = _scratch.path;
 
     fs::path File(const std::string& name) const { return _dir / name; }
 
@@ -108,8 +105,6 @@ protected:
         run.err = Slurp(err);
         return run;
     }
-
-    fs::path _dir;
 };
 
 const std::string kHeader =

@@ -61,10 +61,6 @@ struct AdManagerTest : ::testing::Test {
         }
         return out;
     }
-    void Tap(Vector2 at) {
-        Input::PlayScript(InputScript().Tap(0, at));
-        world->Step(3);
-    }
 };
 
 TEST_F(AdManagerTest, ShownAdvertSilencesTheGameUntilClosedAndEveryRequestAsksAfresh) {
@@ -80,10 +76,10 @@ TEST_F(AdManagerTest, ShownAdvertSilencesTheGameUntilClosedAndEveryRequestAsksAf
     EXPECT_EQ(AudioListener::volume(), 0.0f);
     EXPECT_THAT(AdsEvents(), ElementsAre("Impressions"));
 
-    Tap({640, 360});
+    world->Tap({640, 360});
     EXPECT_THAT(os.Addresses(), ElementsAre("https://a.example/"));
     EXPECT_EQ(AudioListener::volume(), 0.0f);
-    Tap({1220, 660});  // the close button
+    world->Tap({1220, 660});  // the close button
     EXPECT_FALSE(AdSdk::isShowing());
     EXPECT_EQ(AudioListener::volume(), 1.0f);
     EXPECT_THAT(AdsEvents(), ElementsAre("Impressions", "Clicks"));

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+
 namespace krovnik::test {
 
 namespace {
@@ -44,6 +47,11 @@ void TestWorld::Step(int n, float dt) {
     for (int i = 0; i < n; ++i) {
         _app->Frame(dt);
     }
+}
+
+void TestWorld::Tap(platform::Vector2 at) {
+    platform::Input::PlayScript(platform::InputScript().Tap(0, at));
+    Step(3);
 }
 
 void TestWorld::StepSeconds(double seconds, float dt) {

@@ -23,6 +23,9 @@ public:
     void Step(int n = 1, float dt = platform::Application::kHeadlessFrameTime);
     // Runs frames until `seconds` of real frame time have passed.
     void StepSeconds(double seconds, float dt = platform::Application::kHeadlessFrameTime);
+    // A scripted tap of the primary pointer at screen point `at`, and the frames that it and the UI's
+    // handlers take (press, release, the click at the end of the frame).
+    void Tap(platform::Vector2 at);
 
     platform::GameObject* Create(const char* name, platform::GameObject* parent = nullptr) {
         return platform::GameObject::Create(name, parent != nullptr ? &parent->transform() : nullptr);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,11 +54,8 @@ std::uint32_t U32(const std::string& b, std::size_t at) {
 
 class ArtgenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("krovnik_artgen_" + std::to_string(getpid()));
-        fs::remove_all(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
+    krovnik::test::ScratchDir _scratch{"artgen"};
+    fs::path _dir = _scratch.path;
 
     std::vector<fs::path> Files(const fs::path& under, const std::string& extension) const {
         std::vector<fs::path> out;
@@ -67,8 +66,6 @@ protected:
         }
         return out;
     }
-
-    fs::path _dir;
 };
 
 TEST_F(ArtgenTest, EveryPictureIsAReadablePngWithPixels) {

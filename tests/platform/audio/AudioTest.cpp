@@ -17,6 +17,7 @@
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 #include "platform/core/Time.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -123,17 +124,13 @@ TEST(AudioListenerTest, ASourceIsHeardAtItsVolumeTimesItsGroupsTimesTheGlobalOne
 }
 
 struct AudioFileTest : ::testing::Test {
-    // One folder per process: CTest runs the cases side by side.
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("krovnik-audio-test-" + std::to_string(getpid()));
+    krovnik::test::ScratchDir scratch{"audio-test"};
+    std::filesystem::path dir = scratch.path;
     void SetUp() override {
         std::filesystem::create_directories(dir / "sounds");
         Assets::SetRoot(dir);
     }
-    void TearDown() override {
-        Assets::SetRoot(KROVNIK_ASSET_DIR);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { Assets::SetRoot(KROVNIK_ASSET_DIR); }
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

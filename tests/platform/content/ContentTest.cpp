@@ -14,6 +14,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneManager.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -123,9 +124,6 @@ protected:
         ComponentRegistry::Register<Probe>("Probe");
         ComponentRegistry::Register<SpawnTable>("SpawnTable");
         ComponentRegistry::Register<Thrower>("Thrower");
-        _dir = std::filesystem::temp_directory_path() /
-               ("krovnik-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir / "assets");
         Assets::SetRoot(_dir / "assets");
         Write("prefabs/Hit.json", R"({"components": [{"type": "Probe", "Count": 1}]})");
@@ -137,10 +135,7 @@ protected:
                  "children": [{"name": "Tip"}]}
             ]})");
     }
-    void TearDown() override {
-        Assets::SetRoot(KROVNIK_ASSET_DIR);
-        std::filesystem::remove_all(_dir);
-    }
+    void TearDown() override { Assets::SetRoot(KROVNIK_ASSET_DIR); }
 
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::path p = _dir / "assets" / name;
@@ -162,7 +157,8 @@ protected:
     }
 
     TestWorld world;
-    std::filesystem::path _dir;
+    krovnik::test::ScratchDir _scratch{"content"};
+    std::filesystem::path _dir = _scratch.path;
 };
 
 struct BadFile {

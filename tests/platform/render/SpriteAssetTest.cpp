@@ -12,6 +12,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
+#include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
 using namespace krovnik::platform;
@@ -23,8 +24,6 @@ namespace {
 class SpriteAssetTest : public ::testing::Test {
 protected:
     SpriteAssetTest() {
-        root = std::filesystem::temp_directory_path() / ("krovnik-" + std::to_string(getpid()) + "-sprite-assets");
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "sprites");
         std::filesystem::create_directories(root / "materials");
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 50, 32, SDL_PIXELFORMAT_RGBA32);
@@ -33,14 +32,12 @@ protected:
         SDL_FreeSurface(s);
         Assets::SetRoot(root);
     }
-    ~SpriteAssetTest() override {
-        Assets::SetRoot(KROVNIK_ASSET_DIR);
-        std::filesystem::remove_all(root);
-    }
+    ~SpriteAssetTest() override { Assets::SetRoot(KROVNIK_ASSET_DIR); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
 
     TestWorld world;
-    std::filesystem::path root;
+    krovnik::test::ScratchDir scratch{"sprite-assets"};
+    std::filesystem::path root = scratch / "assets";
 };
 
 TEST_F(SpriteAssetTest, PngIsASpriteOfAHundredPixelsPerUnitAroundItsCentre) {

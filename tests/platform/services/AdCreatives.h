@@ -9,26 +9,9 @@
 #include <string>
 #include <system_error>
 
+#include "support/ScratchDir.h"
+
 namespace krovnik::test {
-
-// A folder of this process alone, removed with the object.
-struct ScratchDir {
-    std::filesystem::path path;
-    explicit ScratchDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("krovnik-" + name + "-" + std::to_string(::getpid()))) {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // A one-colour PNG of w x h.
 inline bool WritePng(const std::filesystem::path& file, int w, int h, Uint8 r, Uint8 g, Uint8 b) {

@@ -50,10 +50,6 @@ struct AdSdkTest : ::testing::Test {
         AdSdk::Initialize(key, AdSdk::INTERSTITIAL, true);
         world.Step(2);
     }
-    void Tap(Vector2 at) {
-        Input::PlayScript(InputScript().Tap(0, at));
-        world.Step(3);
-    }
     ~AdSdkTest() override { AdSdk::SetInterstitialCallbacks(nullptr); }
 };
 
@@ -85,16 +81,16 @@ TEST_F(AdSdkTest, ShowsOverEverythingReportsClickAndCloseThenLoadsTheNext) {
     // A scene load does not take the advert off the screen.
     SceneManager::RegisterScene("Other", [](std::string_view, Scene&) {});
     ASSERT_TRUE(SceneManager::LoadSceneNow("Other"));
-    Tap(kCentre);
+    world.Tap(kCentre);
     EXPECT_THAT(os.Addresses(), ElementsAre("https://a.example/game"));
     EXPECT_TRUE(AdSdk::isShowing());
-    Tap(kCloseButton);
+    world.Tap(kCloseButton);
     EXPECT_FALSE(AdSdk::isShowing());
     EXPECT_EQ(GameObject::Find("/[Interstitial]"), nullptr);
     EXPECT_THAT(recorder.reports, ElementsAre("loaded", "shown", "clicked", "closed", "loaded"));
     EXPECT_EQ(AdSdk::creativeAddress(), "https://b.example/game");
     EXPECT_EQ(underClicks, 0);
-    Tap(kCentre);
+    world.Tap(kCentre);
     EXPECT_EQ(os.Addresses().size(), 1u);
 }
 
