@@ -541,8 +541,8 @@ void AutoPlayer::RunSimulations(const std::vector<Shot>& shots, std::vector<std:
             continue;
         }
         _simulating = true;
-        // The copies must not touch the player's web requests or stored settings.
-        _app.engine().RemoveSystem(&Http::FrameSystem());
+        // The copies must not touch the player's window, sound device, web requests or stored settings.
+        _app.DetachForCopy();
         PlayerPrefs::UseSnapshot();
         for (std::size_t i; (i = next->fetch_add(1)) < n;) {
             // A copy never returns into the player's code, whatever happens in its game.

@@ -78,9 +78,12 @@ protected:
         return File(name);
     }
 
-    // The game itself, headless, with its own settings folder.
-    Outcome Krovnik(std::vector<std::string> args) const {
-        args.insert(args.begin(), {KROVNIK_BIN, "--headless", "--data-dir", File("data").string()});
+    // The game itself, headless unless asked, with its own settings folder.
+    Outcome Krovnik(std::vector<std::string> args, bool headless = true) const {
+        if (headless) {
+            args.insert(args.begin(), "--headless");
+        }
+        args.insert(args.begin(), {KROVNIK_BIN, "--data-dir", File("data").string()});
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -492,6 +495,20 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(a.back(), b.back());
     EXPECT_NE(a.back().find("\"sling\":\"BirdFlying\""), std::string::npos) << a.back();
+}
+
+// Its simulations are forked copies of the program: they must leave the window and the sound device, which are
+// the parent's, alone (they hung on them).
+TEST_F(ReplayTest, TheAutomaticPlayerAlsoPlaysInAWindow) {
+    Xvfb x;
+    if (x.display().empty()) {
+        KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
+    }
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Outcome played = Krovnik({"--autoplay", "--level", "1", "--seed", "1"}, false);
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.out.rfind("level 1: Won", 0), 0u) << played.out;
 }
 
 }  // namespace

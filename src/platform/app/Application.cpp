@@ -121,6 +121,13 @@ void Application::Frame(float dt) {
     }
 }
 
+void Application::DetachForCopy() {
+    _render->DetachFromWindow();
+    _audio->DetachFromDevice();
+    _engine.RemoveSystem(&Http::FrameSystem());
+    _options.headless = true;
+}
+
 bool Application::LoadFirstScene() {
     return _options.scene.empty() || SceneManager::LoadSceneNow(_options.scene);
 }

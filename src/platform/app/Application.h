@@ -59,6 +59,9 @@ public:
     RenderSystem& render() { return *_render; }
     bool quitRequested() const { return _quitRequested; }
     const AppOptions& options() const { return _options; }
+    // In a forked copy (a simulation): no window, no sound device, no web requests of the parent; frames run
+    // as they do headless.
+    void DetachForCopy();
     // Points the stored settings at another folder (a simulation works on a copy of them).
     void SetDataDir(std::filesystem::path dir) { _options.dataDir = std::move(dir); }
 

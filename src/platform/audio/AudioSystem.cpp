@@ -47,6 +47,13 @@ const std::vector<AudioSource*>& AudioSystem::playingSources() {
     return _playing;
 }
 
+void AudioSystem::DetachFromDevice() {
+    if (!_backend->silent()) {
+        (void)_backend.release();  // left as it is: closing it would talk to the parent's device
+        _backend = AudioBackend::Silent();
+    }
+}
+
 void AudioSystem::EndFrame() {
     Sync();
 }

@@ -31,6 +31,9 @@ public:
     const std::vector<AudioSource*>& playingSources();
 
     void EndFrame() override;
+    // For a forked copy of the program: goes silent without closing the sound device, which is the parent's
+    // (its mixer thread did not come along, and its locks may be held for ever).
+    void DetachFromDevice();
 
 private:
     friend class AudioSource;

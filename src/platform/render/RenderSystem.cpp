@@ -245,6 +245,11 @@ void RenderSystem::Render() {
     }
 }
 
+void RenderSystem::DetachFromWindow() {
+    _window = nullptr;
+    _renderer = nullptr;
+}
+
 void RenderSystem::Draw() {
     Render();
     if (_window != nullptr && _renderer != nullptr) {

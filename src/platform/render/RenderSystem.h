@@ -52,6 +52,10 @@ public:
     // Seconds the last frame's present took (0 headless).
     double presentSeconds() const { return _presentSeconds; }
 
+    // For a forked copy of the program: forgets the window and its renderer without closing them (they are the
+    // parent's), so the copy neither draws nor reads window events, as if headless.
+    void DetachFromWindow();
+
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return _fullscreen; }
 
