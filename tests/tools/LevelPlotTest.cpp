@@ -38,10 +38,12 @@ TEST(LevelPlotTest, ReadsTheResultLinesThatCarryAFigureAndSkipsTheRest) {
 }
 
 TEST(LevelPlotTest, DrawsABarPerLevelInItsEpisodeAndMarksLostLevels) {
-    std::vector<LevelResult> results = {{1, true, 1, 2, 0.5}, {29, false, 0, 3, 1.0}, {60, true, 4, 5, 3.7}};
+    std::vector<LevelResult> results = {
+        {1, true, 1, 2, 0.5}, {2, true, 2, 3, 1.5}, {29, false, 0, 3, 1.0}, {60, true, 4, 5, 3.7}};
     std::string svg = DifficultyPlot(results, 28);
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
-    EXPECT_EQ(Count(svg, "<title>level "), 3);
+    EXPECT_EQ(Count(svg, "<title>level "), 4);
+    EXPECT_EQ(Count(svg, "<polyline"), 1);  // a trend needs two levels of an episode
     EXPECT_EQ(Count(svg, ">Episode "), 3);
     EXPECT_EQ(Count(svg, ">lost<"), 1);
     // The scale reaches the hardest level.

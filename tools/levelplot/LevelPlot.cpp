@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace krovnik {
 
@@ -60,7 +61,7 @@ std::string DifficultyPlot(const std::vector<LevelResult>& results, int episodeL
         << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << kLeft << "\" y=\"20\" font-size=\"14\">Difficulty per level: (1 - share of first pulls "
-        << "that hit a pig) + birds used - 1</text>\n";
+        << "that hit a pig) + birds used - 1; the line: mean of 7 neighbouring levels</text>\n";
     for (int e = 0; e < episodes; ++e) {
         double x0 = x(e * episodeLevels + 1);
         svg << "<rect x=\"" << x0 << "\" y=\"" << kTop << "\" width=\"" << slot * episodeLevels << "\" height=\""
@@ -83,6 +84,32 @@ std::string DifficultyPlot(const std::vector<LevelResult>& results, int episodeL
             svg << "<text x=\"" << x(r.level) + slot * 0.5 << "\" y=\"" << y(r.difficulty) - 3
                 << "\" text-anchor=\"middle\" fill=\"#d00\">lost</text>\n";
         }
+    }
+    // The trend within each episode: the mean of each level and its neighbours up to three levels away.
+    for (int e = 0; e < episodes; ++e) {
+        std::vector<const LevelResult*> in;
+        for (const LevelResult& r : results) {
+            if ((r.level - 1) / episodeLevels == e) {
+                in.push_back(&r);
+            }
+        }
+        std::sort(in.begin(), in.end(), [](const LevelResult* a, const LevelResult* b) { return a->level < b->level; });
+        if (in.size() < 2) {
+            continue;
+        }
+        svg << "<polyline fill=\"none\" stroke=\"#333\" stroke-width=\"2\" points=\"";
+        for (const LevelResult* r : in) {
+            double sum = 0.0;
+            int count = 0;
+            for (const LevelResult* o : in) {
+                if (std::abs(o->level - r->level) <= 3) {
+                    sum += o->difficulty;
+                    ++count;
+                }
+            }
+            svg << x(r->level) + slot * 0.5 << "," << y(sum / count) << " ";
+        }
+        svg << "\"/>\n";
     }
     for (int level = 1; level <= slots; level += (level == 1 ? 6 : 7)) {
         svg << "<text x=\"" << x(level) + slot * 0.5 << "\" y=\"" << kTop + plotH + 16 << "\" text-anchor=\"middle\">"

@@ -19,7 +19,7 @@ struct LevelResult {
 std::vector<LevelResult> ReadLevelResults(std::istream& in);
 
 // A bar chart of difficulty per level as an SVG document: one slot per level number, episodes of
-// `episodeLevels` shaded apart, lost levels marked.
+// `episodeLevels` shaded apart, lost levels marked, and each episode's trend drawn as a line.
 std::string DifficultyPlot(const std::vector<LevelResult>& results, int episodeLevels);
 
 }  // namespace krovnik
