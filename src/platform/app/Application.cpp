@@ -109,7 +109,7 @@ void Application::Frame(float dt) {
     if (_frameStats) {
         if (SceneManager::loadCount() != _scenesLoaded) {
             _scenesLoaded = SceneManager::loadCount();
-            FrameStats::MarkOpening();
+            _frameStats->MarkLoading();
         }
         // The loop does nothing but sleep between frames, so this is the time from present to present less
         // the sleep.

@@ -26,7 +26,7 @@ float Quantile(std::vector<float> values, double q) {
 
 FrameStats::FrameStats() {
     s_current = this;
-    MarkOpening();  // the first scene
+    MarkLoading();  // the first scene
 }
 
 FrameStats::~FrameStats() {
@@ -41,15 +41,29 @@ void FrameStats::MarkOpening() {
     }
 }
 
+void FrameStats::MarkLoading() {
+    _loadingMarked = true;
+}
+
 void FrameStats::Add(double frameSeconds, double presentSeconds, float dt) {
     const auto frameMs = static_cast<float>(frameSeconds * 1000.0);
+    if (_loadingMarked) {
+        _loadingMarked = false;
+        _loadingLeft = kOpeningSeconds;
+    }
+    // A level that opens while a scene is still new counts as opened.
     if (_openingMarked) {
         _openingMarked = false;
         _openingLeft = kOpeningSeconds;
+        _loadingLeft = 0.0f;
     }
     if (_openingLeft > 0.0f) {
         _openingLeft -= dt;
         _openMaxMs = std::max(_openMaxMs, frameMs);
+        return;
+    }
+    if (_loadingLeft > 0.0f) {
+        _loadingLeft -= dt;
         return;
     }
     _frameMs.push_back(frameMs);

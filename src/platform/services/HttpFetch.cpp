@@ -45,6 +45,11 @@ EM_JS(int, krovnik_fetch_start, (const char* url, int isPost, const char* body, 
         if (!response.url.startsWith("http:") && !response.url.startsWith("https:")) {
             return fail("redirected away from http and https");
         }
+        if (!response.body) {  // a reply without a body, such as 204
+            clearTimeout(timer);
+            f.state = 1;
+            return;
+        }
         // The cap holds while the body arrives, whatever the headers claim.
         const reader = response.body.getReader();
         for (;;) {

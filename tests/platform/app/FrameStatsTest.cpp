@@ -6,7 +6,12 @@ using namespace krovnik::platform;
 
 TEST(FrameStatsTest, OpeningSecondsAreKeptApartFromTheFigures) {
     FrameStats stats;
-    // The start is an opening: four quarter-second frames, the worst of them 90 ms.
+    // The start-up's first second counts nowhere...
+    for (double ms : {900.0, 5.0}) {
+        stats.Add(ms / 1000.0, 0.001, 0.25f);
+    }
+    // ...but a level that opens within it has its own: four quarter-second frames, the worst of them 90 ms.
+    FrameStats::MarkOpening();
     for (double ms : {90.0, 5.0, 5.0, 5.0}) {
         stats.Add(ms / 1000.0, 0.001, 0.25f);
     }
