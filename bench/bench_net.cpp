@@ -25,6 +25,29 @@ void BM_JsonParseBannerReply(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseBannerReply);
 
+// What a reply at a body cap (KiB, second argument) costs the frame that reads it: as one long name (0) or as an
+// extra member of many small numbers (1), the costlier shape to hold. The banner caps its reply at 16 KiB.
+void BM_JsonParseLargestBannerReply(benchmark::State& state) {
+    const auto kCap = static_cast<std::size_t>(state.range(1)) * 1024;
+    std::string reply = R"({"icon_url":"https://studio.example/i.png","package_id":"p","name":")";
+    if (state.range(0) == 0) {
+        reply.append(kCap - reply.size() - 2, 'w');
+        reply += "\"}";
+    } else {
+        reply += "Pig Rush\",\"extra\":[0";
+        while (reply.size() + 2 < kCap) {
+            reply += ",0";
+        }
+        reply += "]}";
+    }
+    for (auto _ : state) {
+        JsonResult r = Json::Parse(reply);
+        benchmark::DoNotOptimize(r.value.Find("name"));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_JsonParseLargestBannerReply)->ArgsProduct({{0, 1}, {16, 1024}})->Unit(benchmark::kMillisecond);
+
 // What every frame pays for web requests when none is in flight.
 void BM_HttpPollIdle(benchmark::State& state) {
     for (auto _ : state) {

@@ -77,6 +77,11 @@ void GameController::PlayMenuMusic() {
 }
 
 void GameController::Play(int episode) {
+    // One map at a time: another episode's map left up would lie over the level opened from this one.
+    if (_currentEpisode != episode && _currentEpisode >= 1 &&
+        static_cast<std::size_t>(_currentEpisode) <= Maps.size()) {
+        Show(Maps[static_cast<std::size_t>(_currentEpisode - 1)], false);
+    }
     _currentEpisode = episode;
     if (BackgroundController::Instance) {
         BackgroundController::Instance->PrepareEpisode(episode);

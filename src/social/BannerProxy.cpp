@@ -1,5 +1,6 @@
 #include "social/BannerProxy.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <locale>
 
@@ -76,6 +77,17 @@ std::string ToUpper(const std::string& s) {
     return out;
 }
 
+// The first `n` characters of UTF-8 text (broken sequences count byte by byte).
+std::string FirstCharacters(const std::string& s, std::size_t n) {
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < n && bytes < s.size(); ++k) {
+        do {
+            ++bytes;
+        } while (bytes < s.size() && (static_cast<unsigned char>(s[bytes]) & 0xc0) == 0x80);
+    }
+    return s.substr(0, bytes);
+}
+
 }  // namespace
 
 BannerProxy::BannerProxy() {
@@ -133,7 +145,9 @@ bool BannerObject::ReadReply(std::string_view text, BannerObject& banner) {
 
 Routine BannerProxy::GetBanner() {
     // An empty address fails at once like an unreachable host: a build without a host shows no banner.
-    HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, RequestLimits);
+    HttpLimits limits = RequestLimits;
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, MaxReplyBytes);
+    HttpRequest request = HttpRequest::Post(Url(), {{"platform", Platform}, {"gameId", Id}}, limits);
     co_await request;
     if (request.isNetworkError() || request.isHttpError() || request.text().empty()) {
         ShowBanner(_isCached);
@@ -154,7 +168,8 @@ Routine BannerProxy::SetBanner() {
         Icon->Texture = request.TextureContent();
     }
     if (Name != nullptr) {
-        Name->Value = ToUpper(_banner.Name);
+        // The service may send a name of any length; the banner shows a line's worth, fitted to its frame.
+        Name->Value = ToUpper(FirstCharacters(_banner.Name, MaxShownName));
     }
     ShowBanner(true);
     _isCached = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ public:
     static inline platform::Ref<BannerProxy> Instance;
     static constexpr const char* Platform = "Android";
     // Bounds of the banner request and the icon download (tests shorten them).
+    // The reply is a few hundred bytes; a larger one is refused, since reading it is the frame's own work
+    // (16 KiB of JSON take at most 1.5 ms of CPU, 1 MiB over 90: bench_net).
+    static constexpr std::size_t MaxReplyBytes = 16 * 1024;
+    // Characters of the promoted game's name that are shown at most.
+    static constexpr std::size_t MaxShownName = 64;
     static inline platform::HttpLimits RequestLimits{5000, 10000, 1024 * 1024, 3, 1024};
 
     std::string Id = "1";

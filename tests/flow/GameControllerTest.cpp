@@ -67,6 +67,7 @@ TEST_F(GameControllerTest, SceneStartsOnTheStartViewWithTheTurnLoopOff) {
 }
 
 TEST_F(GameControllerTest, PlayShowsOnlyThatEpisodesMapAndReturnHomeGoesBack) {
+    rig.controller->Play(1);
     rig.controller->Play(2);
     EXPECT_EQ(rig.controller->CurrentEpisode(), 2);
     EXPECT_FALSE(rig.maps[0]->activeSelf());

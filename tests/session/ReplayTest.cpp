@@ -1,22 +1,21 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,17 +254,53 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
     }
 }
 
-// A display of its own for the window, or nothing when Xvfb cannot start here.
+// Where Xvfb is installed a window test must run; elsewhere it is skipped.
+#ifdef KROVNIK_XVFB
+#define KROVNIK_WITHOUT_WINDOW(why) FAIL() << why
+constexpr const char* kXvfb = KROVNIK_XVFB;
+#else
+#define KROVNIK_WITHOUT_WINDOW(why) GTEST_SKIP() << why
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+#endif
+
+// A display of its own for the window, or nothing when Xvfb cannot start here. X servers of other sandboxes
+// may hold a display's abstract socket (which X clients try first) while this /tmp shows no trace of them, so a
+// number counts as ours only once our own server listens on that name. A loaded machine may take many seconds
+// to start a server: up to a minute is waited for.
 class Xvfb {
 public:
     Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (int n = 20; n < 400 && _display.empty() && std::chrono::steady_clock::now() < deadline; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || !Listeners(n).empty()) {
+                continue;
+            }
+            if (!Spawn(n)) {
+                return;
+            }
+            while (std::chrono::steady_clock::now() < deadline && waitpid(_pid, nullptr, WNOHANG) == 0) {
+                std::vector<std::string> listeners = Listeners(n);
+                if (!listeners.empty()) {
+                    if (std::all_of(listeners.begin(), listeners.end(),
+                                    [&](const std::string& i) { return Owns(i); })) {
+                        _display = ":" + std::to_string(n);
+                    }
+                    break;
+                }
+                usleep(20000);
+            }
+            if (_display.empty()) {
+                Stop();  // lost the number to another server, or too slow: the next one
+            }
         }
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
-                                         "1280x720x24",   "-nolisten",  "tcp"};
+    }
+    ~Xvfb() { Stop(); }
+    const std::string& display() const { return _display; }
+
+private:
+    bool Spawn(int n) {
+        std::vector<std::string> args = {kXvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten",
+                                         "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -273,43 +308,45 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             _pid = 0;
         }
         posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (_pid != 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) {
-            _display = ":" + std::string(buf, std::strcspn(buf, "\n"));
-        }
-        close(fds[0]);
-        // The number comes a moment before the server takes connections.
-        for (int i = 0; !_display.empty() && i < 100 && !Accepts(); ++i) {
-            usleep(50000);
-        }
+        return _pid != 0;
     }
-    ~Xvfb() {
+    void Stop() {
         if (_pid != 0) {
             kill(_pid, SIGTERM);
             waitpid(_pid, nullptr, 0);
+            _pid = 0;
         }
     }
-    const std::string& display() const { return _display; }
-
-private:
-    bool Accepts() const {
-        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%s", _display.c_str() + 1);
-        bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        if (fd >= 0) {
-            close(fd);
+    // Socket inodes listening on display n's abstract name.
+    static std::vector<std::string> Listeners(int n) {
+        std::ifstream in("/proc/net/unix");
+        const std::string name = "@/tmp/.X11-unix/X" + std::to_string(n);
+        std::vector<std::string> inodes;
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            std::string num, refs, protocol, flags, type, state, inode, path;
+            f >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+            if (path == name && flags == "00010000") {
+                inodes.push_back(inode);
+            }
         }
-        return ok;
+        return inodes;
+    }
+    bool Owns(const std::string& inode) const {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", ec)) {
+            if (fs::read_symlink(fd.path(), ec) == "socket:[" + inode + "]") {
+                return true;
+            }
+        }
+        return false;
     }
 
     pid_t _pid = 0;
@@ -407,7 +444,7 @@ private:
 TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     Xvfb x;
     if (x.display().empty()) {
-        GTEST_SKIP() << "Xvfb cannot start here";
+        KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
     }
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -430,7 +467,7 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
         RegisterGameComponents();
         Application app(options);
         if (app.render().headless()) {
-            GTEST_SKIP() << "no window on " << x.display();
+            KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
         }
         ASSERT_EQ(session.Start(app), 0);
         SessionFiles::OpenLevel(app, 1);

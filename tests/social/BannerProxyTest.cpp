@@ -248,7 +248,7 @@ TEST_F(BannerProxyTest, BrokenServicesLeaveTheBannerAsItWas) {
         bool slow = false;
         std::string bannerNameAfter;  // what _banner holds after the faulty fetch (stale run)
     };
-    const std::string padding(100 * 1024, ' ');
+    const std::string padding(20 * 1024, ' ');  // over the reply cap, under the test limits
     std::vector<Case> cases = {
         {"unreachable", {}, true, false, kName},
         {"HTTP error", {500, "GOOD"}, false, false, kName},

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
@@ -16,6 +18,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "social/BannerProxy.h"
 #include "social/SocialComponents.h"
@@ -121,6 +124,71 @@ TEST(SocialManagerTest, StartViewPrefabWiresBannerAndButtons) {
     }
     BuildSettings::SetCurrent({});
     PlayerPrefs::Close();
+}
+
+// A promoted game's name of any length stays inside the banner's frame: shrunk, then cut with an ellipsis.
+// Its picture is never larger than the name's box, however long the name the service sends; a reply too long
+// to read in a frame is refused whole.
+TEST(SocialManagerTest, APromotedGamesNameOfAnyLengthStaysInTheBannersFrame) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a short name", "Pig Rush", false},
+        {"a realistic name", "Boyar Brothers: Revenge of the Pigs!", false},
+        {"a reply at its cap", std::string(BannerProxy::MaxReplyBytes - 200, 'w'), true},
+        {"200,000 characters", std::string(200000, 'w'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools::BannerServiceConfig config;
+        config.name = c.name;
+        tools::BannerService service(config);
+        std::string error;
+        ASSERT_GT(service.Start(0, error), 0) << error;
+        BuildSettings s;
+        s.WebHost = service.BaseUrl();
+        BuildSettings::SetCurrent(s);
+        struct Reset {
+            ~Reset() {
+                BuildSettings::SetCurrent({});
+                PlayerPrefs::Close();
+            }
+        } reset;
+        RegisterSocialComponents();
+        test::TestWorld world;
+        GameObject* canvas = world.Create("UI");
+        canvas->AddComponent<Canvas>();
+        Content::LoadPrefab("prefabs/social/StartViewSocial")->Instantiate(&canvas->transform());
+        world.Step();
+        for (int i = 0; i < 2000 && Scheduler::runningRoutines() > 0; ++i) {
+            world.Step();
+            Http::Wait(5);
+        }
+        GameObject* banner = GameObject::Find("/UI/StartViewSocial/Banner");
+        if (c.name.size() > BannerProxy::MaxReplyBytes) {
+            EXPECT_FALSE(banner->activeSelf());
+            continue;
+        }
+        ASSERT_TRUE(banner->activeSelf());
+        auto* name = GameObject::Find("/UI/StartViewSocial/Banner/Name")->GetComponent<Text>();
+        EXPECT_LE(name->Value.size(), BannerProxy::MaxShownName);
+        SDL_FreeSurface(RenderSystem::current()->Capture());  // draws the name
+
+        Rect box = name->rectTransform()->rect();
+        EXPECT_GT(name->preferredSize().x, 0.0f);
+        EXPECT_LE(name->preferredSize().x, box.width);
+        EXPECT_LE(name->preferredSize().y, box.height);
+        Vector3 n[4];
+        Vector3 f[4];
+        name->rectTransform()->GetWorldCorners(n);
+        banner->GetComponent<RectTransform>()->GetWorldCorners(f);
+        EXPECT_GE(n[0].x, f[0].x);
+        EXPECT_LE(n[2].x, f[2].x);
+        EXPECT_EQ(name->shownText().ends_with("\u2026"), c.cut) << name->shownText();
+    }
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ class Http {
 public:
     // Advances every transfer without blocking and completes the finished ones.
     static void Poll();
-    // Blocks up to `timeoutMs` until some transfer has news (or at once when none runs). For tools and tests
-    // that have no frame loop to pace them.
+    // Blocks up to `timeoutMs` until some transfer has news (or at once when none runs; a couple of
+    // milliseconds while only pictures are being decoded). For tools and tests that have no frame loop to pace
+    // them.
     static void Wait(int timeoutMs);
     static std::size_t activeRequests();
     // The frame loop's hook: polls at the start of every frame.

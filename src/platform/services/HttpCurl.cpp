@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/services/HttpTransfer.h"
@@ -172,6 +174,10 @@ void Http::Poll() {
 void Http::Wait(int timeoutMs) {
     Driver& d = TheDriver();
     if (d.active.empty()) {
+        // Nothing on the wire, but a picture may still be decoding: a moment for it, not a spin.
+        if (http_backend::DecodesInFlight() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(timeoutMs, 0, 2)));
+        }
         return;
     }
     curl_multi_poll(d.multi, nullptr, 0, std::max(timeoutMs, 0), nullptr);

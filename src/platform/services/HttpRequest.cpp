@@ -1,6 +1,9 @@
 #include "platform/services/Http.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "platform/render/Texture.h"
 #include "platform/services/HttpTransfer.h"
@@ -38,6 +41,8 @@ std::string EncodeForm(const HttpForm& form) {
     return out;
 }
 
+std::atomic<std::size_t> g_decodes{0};
+
 class FramePoller : public EngineSystem {
 public:
     void BeginFrame() override { Http::Poll(); }
@@ -45,8 +50,15 @@ public:
 
 }  // namespace
 
+std::size_t http_backend::DecodesInFlight() {
+    return g_decodes;
+}
+
 HttpRequest::Transfer::~Transfer() {
     http_backend::Release(*this);
+    if (decoding.valid()) {
+        --g_decodes;
+    }
 }
 
 void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
@@ -56,6 +68,10 @@ void HttpRequest::Transfer::Fail(HttpResult r, std::string message) {
     body.clear();
     texture.reset();
     drawable.reset();
+    if (decoding.valid()) {
+        decoding = {};
+        --g_decodes;
+    }
 }
 
 void HttpRequest::Transfer::Complete(long status) {
@@ -67,12 +83,25 @@ void HttpRequest::Transfer::Complete(long status) {
         return;
     }
     if (wantTexture) {
-        std::string problem;
-        texture = DecodedImage::Decode(body.data(), body.size(), problem, limits.maxImageSide);
-        if (!texture) {
-            result = HttpResult::DataProcessingError;
-            error = problem;
-        }
+        // Decoded off the main thread: a picture can take tens of milliseconds, a frame has sixteen.
+        decoding = ImageDecoder::Decode(std::vector<std::uint8_t>(body.begin(), body.end()), limits.maxImageSide);
+        ++g_decodes;
+        result = HttpResult::InProgress;
+        Settle();
+    }
+}
+
+void HttpRequest::Transfer::Settle() {
+    if (!decoding.valid() || (!decoding.ready() && ImageDecoder::HasWorkers())) {
+        return;
+    }
+    ImageDecoder::Decoded d = decoding.Take();
+    --g_decodes;
+    result = HttpResult::Success;
+    texture = std::move(d.image);
+    if (!texture) {
+        result = HttpResult::DataProcessingError;
+        error = d.error;
     }
 }
 
@@ -111,6 +140,9 @@ HttpRequest HttpRequest::GetTexture(std::string url, const HttpLimits& limits) {
 
 // A moved-from or default request counts as done, so nothing waits on it forever.
 bool HttpRequest::IsDone() const {
+    if (_t) {
+        _t->Settle();
+    }
     return !_t || _t->result != HttpResult::InProgress;
 }
 

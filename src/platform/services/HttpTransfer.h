@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "platform/services/Http.h"
+#include "platform/services/ImageDecoder.h"
 
 namespace krovnik::platform {
 
@@ -21,6 +23,8 @@ struct HttpRequest::Transfer {
     std::string body;
     std::unique_ptr<DecodedImage> texture;
     std::shared_ptr<Texture> drawable;
+    // A texture reply's picture on the decoder's workers; the request is done once it is taken.
+    ImageDecoder::Ticket decoding;
 
     // The backend's handle of the transfer in flight; null when none runs.
     void* handle = nullptr;
@@ -29,6 +33,8 @@ struct HttpRequest::Transfer {
     void Fail(HttpResult r, std::string message);
     // A reply arrived with `status` and `body`: an HTTP error, or a success whose image may still not decode.
     void Complete(long status);
+    // Takes the decoded picture once the decoder has it (at once where it has no workers).
+    void Settle();
 };
 
 namespace http_backend {
@@ -36,6 +42,8 @@ namespace http_backend {
 void Start(HttpRequest::Transfer& t);
 // Cancels `t`'s transfer in flight, if any, and clears its handle.
 void Release(HttpRequest::Transfer& t);
+// Texture replies whose picture is still being decoded (Http::Wait waits a moment for them).
+std::size_t DecodesInFlight();
 }  // namespace http_backend
 
 }  // namespace krovnik::platform

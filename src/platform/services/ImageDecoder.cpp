@@ -65,6 +65,7 @@ public:
             t.join();
         }
     }
+    bool any() const { return !_threads.empty(); }
     void Add(std::shared_ptr<ImageDecoder::Job> job) {
         {
             std::lock_guard lock(_mutex);
@@ -111,6 +112,10 @@ ImageDecoder::Ticket ImageDecoder::Queue(std::function<Decoded()> work) {
     job->work = std::move(work);
     TheWorkers().Add(job);
     return Ticket(job);
+}
+
+bool ImageDecoder::HasWorkers() {
+    return TheWorkers().any();
 }
 
 bool ImageDecoder::Ticket::ready() const {

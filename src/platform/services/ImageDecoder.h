@@ -38,6 +38,10 @@ public:
         std::shared_ptr<Job> _job;
     };
 
+    // False where no worker thread could start (a browser without threads): tickets are then never ready
+    // before they are taken, and Take decodes on the caller's thread.
+    static bool HasWorkers();
+
     // A picture file (DecodedImage::DecodeFile).
     static Ticket Decode(std::filesystem::path file);
     // Encoded bytes in memory (DecodedImage::Decode with `maxSide`).

@@ -2,7 +2,10 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
@@ -10,6 +13,60 @@
 #include "platform/ui/RectTransform.h"
 
 namespace krovnik::platform {
+
+namespace {
+
+int LineWidth(TTF_Font* f, const std::string& line) {
+    int w = 0;
+    int h = 0;
+    return f != nullptr && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : INT_MAX;
+}
+
+// The font of the largest size from `pixels` down to `minPixels` at which `line` is at most `box` pixels wide;
+// when even the smallest is too wide, `line` is cut to what fits at that size and ends in an ellipsis. Only
+// measured, never drawn, so a line of any length costs no picture.
+TTF_Font* FitLine(const std::string& font, int pixels, int minPixels, int box, std::string& line) {
+    TTF_Font* f = Font::Get(font, pixels);
+    if (f == nullptr || LineWidth(f, line) <= box) {
+        return f;
+    }
+    minPixels = std::clamp(minPixels, 1, pixels);
+    int best = 0;
+    for (int lo = minPixels, hi = pixels - 1; lo <= hi;) {
+        int mid = (lo + hi) / 2;
+        if (LineWidth(Font::Get(font, mid), line) <= box) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (best > 0) {
+        return Font::Get(font, best);
+    }
+    f = Font::Get(font, minPixels);
+    const std::string ellipsis = "\u2026";
+    int room = box - LineWidth(f, ellipsis);
+    int extent = 0;
+    int count = 0;
+    if (f == nullptr || room <= 0 || TTF_MeasureUTF8(f, line.c_str(), room, &extent, &count) != 0) {
+        count = 0;
+    }
+    // `count` is in characters: keep that many UTF-8 sequences.
+    std::size_t bytes = 0;
+    for (int k = 0; k < count && bytes < line.size(); ++k) {
+        do {
+            ++bytes;
+        } while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xc0) == 0x80);
+    }
+    while (bytes > 0 && line[bytes - 1] == ' ') {
+        --bytes;
+    }
+    line = line.substr(0, bytes) + ellipsis;
+    return f;
+}
+
+}  // namespace
 
 void Text::Render(RenderContext& context) {
     RectTransform* rt = rectTransform();
@@ -29,17 +86,29 @@ void Text::Render(RenderContext& context) {
     if (Wrap && wrapPixels < 1) {
         wrapPixels = 1;
     }
+    const int col = static_cast<int>(Alignment) % 3;
+    const int box = !Wrap && BestFit ? std::max(1, static_cast<int>(std::lround(r.width * sx))) : 0;
     if (!_rendered || _renderedText != Value || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
-        _renderedFont != Font) {
+        _renderedFont != Font || _renderedColumn != col || _renderedBox != box) {
         _rendered.reset();
         _renderedText = Value;
         _renderedPixels = pixels;
         _renderedWrap = wrapPixels;
         _renderedFont = Font;
-        if (TTF_Font* f = Font::Get(Font, pixels)) {
+        _renderedColumn = col;
+        _renderedBox = box;
+        _shown = Value;
+        TTF_Font* f = box > 0 ? FitLine(Font, pixels, static_cast<int>(std::lround(MinFontSize * sy)), box, _shown)
+                              : Font::Get(Font, pixels);
+        if (f != nullptr) {
             const SDL_Color white{255, 255, 255, 255};
-            SDL_Surface* s = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, Value.c_str(), white, wrapPixels)
-                                            : TTF_RenderUTF8_Blended(f, Value.c_str(), white);
+            // Wrapped lines are placed inside the surface by SDL_ttf (left unless told): each line takes the
+            // text's own horizontal alignment. Fonts are shared, so it is set for every rendering.
+            static constexpr int kWrapAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
+                                                  TTF_WRAPPED_ALIGN_RIGHT};
+            TTF_SetFontWrappedAlign(f, kWrapAlign[col]);
+            SDL_Surface* s = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, _shown.c_str(), white, wrapPixels)
+                                            : TTF_RenderUTF8_Blended(f, _shown.c_str(), white);
             if (s != nullptr) {
                 _rendered = std::make_shared<Texture>(s);
             }
@@ -55,9 +124,7 @@ void Text::Render(RenderContext& context) {
     float w = _rendered->width() / sx;
     float h = _rendered->height() / sy;
     _preferred = {w, h};
-    int a = static_cast<int>(Alignment);
-    int col = a % 3;
-    int row = a / 3;
+    int row = static_cast<int>(Alignment) / 3;
     float x = col == 0 ? r.xMin() : (col == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.center().y - h * 0.5f : r.yMin());
     // Whole pixels keep glyphs sharp.

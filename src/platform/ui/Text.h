@@ -35,7 +35,7 @@ struct EnumNames<TextAnchor> {
 };
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width
-// (wrap = false keeps each line whole). fontSize is in canvas units, so text scales with the canvas and the
+// (Wrap = false keeps each line whole); each line of wrapped text is aligned on its own. fontSize is in canvas units, so text scales with the canvas and the
 // object. The colour is color x the material's colour, so texts that share a material change together.
 class Text final : public Graphic {
 public:
@@ -45,10 +45,16 @@ public:
     TextAnchor Alignment = TextAnchor::UpperLeft;
     std::string Font{"DejaVuSans"};
     bool Wrap = true;
+    // A line that does not wrap shrinks to fit the rectangle's width, down to MinFontSize; what is still too
+    // wide there is cut and ends in an ellipsis.
+    bool BestFit = false;
+    int MinFontSize = 10;
 
     void Render(RenderContext& context) override;
     // Size of the drawn text in canvas units at the current scale (0 before the first draw).
     Vector2 preferredSize() const { return _preferred; }
+    // The line as drawn: the text, or its fitted cut (empty before the first draw).
+    const std::string& shownText() const { return _shown; }
 
 private:
     std::shared_ptr<Texture> _rendered;
@@ -56,6 +62,9 @@ private:
     std::string _renderedFont;
     int _renderedPixels = 0;
     int _renderedWrap = -1;
+    int _renderedColumn = -1;
+    int _renderedBox = -1;
+    std::string _shown;
     Vector2 _preferred{};
 };
 

@@ -122,6 +122,8 @@ void Text::Describe(Fields<Text>& f) {
     f("Alignment", &Text::Alignment);
     f("Font", &Text::Font);
     f("Wrap", &Text::Wrap);
+    f("BestFit", &Text::BestFit);
+    f("MinFontSize", &Text::MinFontSize).Range(1, 500);
 }
 
 void Button::Describe(Fields<Button>& f) {

@@ -127,6 +127,7 @@ struct AudioFileTest : ::testing::Test {
     krovnik::test::ScratchDir scratch{"audio-test"};
     std::filesystem::path dir = scratch.path;
     void SetUp() override {
+        std::filesystem::remove_all(dir);  // left by an earlier process of the same number, if any
         std::filesystem::create_directories(dir / "sounds");
         Assets::SetRoot(dir);
     }

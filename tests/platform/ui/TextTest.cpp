@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderSystem.h"
@@ -94,6 +96,64 @@ TEST_F(TextTest, UiDrawsOverTheWorldInTreeOrder) {
     EXPECT_EQ(CountPixels(shot, 545, 300, 585, 420, {0, 255, 0, 255}).matching, 40 * 120);
     EXPECT_EQ(CountPixels(shot, 600, 300, 730, 420, {0, 0, 255, 255}).matching, 130 * 120);
     SDL_FreeSurface(shot);
+}
+
+// Each line of a wrapped text takes the text's alignment: a short second line sits under the middle of a
+// centred caption, not at its left.
+TEST_F(TextTest, EveryLineOfAWrappedTextIsAligned) {
+    struct Case {
+        TextAnchor alignment;
+        float expected;  // where each line's ink is measured: its left, middle or right, in pixels
+        int column;
+    };
+    // The rectangle spans pixels 440..840 across.
+    for (Case c : {Case{TextAnchor::MiddleLeft, 440, 0}, Case{TextAnchor::MiddleCenter, 640, 1},
+                   Case{TextAnchor::MiddleRight, 840, 2}}) {
+        SCOPED_TRACE(c.column);
+        TestWorld w;
+        GameObject* cv = w.Create("Canvas");
+        cv->AddComponent<Canvas>();
+        auto* t = w.Create("Caption", cv)->AddComponent<Text>();
+        t->rectTransform()->SizeDelta = {600, 300};
+        t->Value = "WWWWWWWW\nII";
+        t->FontSize = 60;
+        t->Alignment = c.alignment;
+        SDL_Surface* shot = RenderSystem::current()->Capture();
+        ASSERT_NE(shot, nullptr);
+        // Lines are the bands of rows with ink; each one's extent across.
+        struct Line {
+            int minX = 1 << 30;
+            int maxX = -1;
+        };
+        std::vector<Line> lines;
+        bool inLine = false;
+        for (int y = 0; y < shot->h; ++y) {
+            Line row;
+            for (int x = 0; x < shot->w; ++x) {
+                if (CountPixels(shot, x, y, x + 1, y + 1, {0, 0, 0, 255}).other > 0) {
+                    row.minX = std::min(row.minX, x);
+                    row.maxX = std::max(row.maxX, x);
+                }
+            }
+            if (row.maxX < 0) {
+                inLine = false;
+                continue;
+            }
+            if (!inLine) {
+                lines.push_back(row);
+                inLine = true;
+            }
+            lines.back().minX = std::min(lines.back().minX, row.minX);
+            lines.back().maxX = std::max(lines.back().maxX, row.maxX);
+        }
+        SDL_FreeSurface(shot);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_GT(lines[0].maxX - lines[0].minX, 3 * (lines[1].maxX - lines[1].minX));
+        for (const Line& line : lines) {
+            float at = c.column == 0 ? line.minX : c.column == 1 ? (line.minX + line.maxX) * 0.5f : line.maxX;
+            EXPECT_NEAR(at, c.expected, 12.0f) << "a line spans " << line.minX << ".." << line.maxX;
+        }
+    }
 }
 
 }  // namespace
