@@ -35,8 +35,9 @@ struct EnumNames<TextAnchor> {
 };
 
 // A UTF-8 string in a DejaVu font, placed in the element's rectangle by alignment and wrapped at its width
-// (Wrap = false keeps each line whole); each line of wrapped text is aligned on its own. fontSize is in canvas units, so text scales with the canvas and the
-// object. The colour is color x the material's colour, so texts that share a material change together.
+// (Wrap = false keeps each line whole); each line of wrapped text is aligned on its own. FontSize is in canvas
+// units, so text scales with the canvas and the object. The colour is Color x the material's colour, so texts
+// that share a material change together.
 class Text final : public Graphic {
 public:
     static void Describe(Fields<Text>& f);
