@@ -506,7 +506,10 @@ TEST_F(ReplayTest, TheAutomaticPlayerAlsoPlaysInAWindow) {
     }
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // A windowed program keeps the window libraries' memory to its end (see above); headless runs check leaks.
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     Outcome played = Krovnik({"--autoplay", "--level", "1", "--seed", "1"}, false);
+    unsetenv("LSAN_OPTIONS");
     ASSERT_EQ(played.status, 0) << played.err;
     EXPECT_EQ(played.out.rfind("level 1: Won", 0), 0u) << played.out;
 }
