@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include <SDL.h>
+
 namespace krovnik::platform {
 
 struct ImageDecoder::Job {
@@ -49,7 +51,10 @@ public:
         const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u);
         try {
             for (unsigned i = 0; i < n; ++i) {
-                _threads.emplace_back([this] { Work(); });
+                _threads.emplace_back([this] {
+                    Work();
+                    SDL_TLSCleanup();  // the error texts SDL kept for this thread, which SDL did not start
+                });
             }
         } catch (const std::system_error&) {
             // No threads here (a browser without them): every decode runs when its ticket is taken.
