@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/services/DecodedImage.h"
+#include "support/PngBytes.h"
 
 using namespace krovnik::platform;
 
@@ -142,13 +143,7 @@ std::vector<std::uint8_t> PngWithRows(const std::vector<int>& alphas) {
             SDL_FillRect(s, &px, SDL_MapRGBA(s->format, 200, 100, 50, static_cast<Uint8>(a)));
         }
     }
-    std::vector<std::uint8_t> out(1 << 16);
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    return out;
+    return krovnik::test::PngBytes(s);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PngBytes.h"
+
 using namespace krovnik::platform;
 
 namespace {
@@ -17,13 +19,7 @@ namespace {
 std::vector<std::uint8_t> PngOfShade(int shade) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(shade), 7, 9, 255));
-    std::vector<std::uint8_t> out(1 << 16);
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    return out;
+    return krovnik::test::PngBytes(s);
 }
 
 }  // namespace
