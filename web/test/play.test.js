@@ -33,8 +33,8 @@ const PULL_TO = { x: SEAT.x - 40.8, y: SEAT.y + 14.7 };
 
 // What a view looks like at a few points (CSS pixels): colour and how far each channel may stray.
 const LOOKS = {
-  consent: [[{ x: 263, y: 316 }, [87, 166, 82]]],  // the green Agree button
-  startView: [[{ x: 580, y: 346 }, [135, 98, 187]]],  // the purple share button
+  consent: [[{ x: 210, y: 322 }, [87, 166, 82]]],  // the green Agree button, left of its label
+  startView: [[{ x: 568, y: 350 }, [130, 93, 182]]],  // the purple share button, beside its glyph
   map: [[{ x: 594, y: 112 }, [114, 117, 124]], [{ x: 420, y: 60 }, [76, 105, 131]]],  // level 7 locked, the dusk sky
   advert: [[{ x: 722, y: 32 }, [194, 78, 78]]],  // the red close button
   won: [[{ x: 420, y: 97 }, [124, 195, 118]], [{ x: 420, y: 175 }, [248, 194, 67]]],  // green header, gold star
