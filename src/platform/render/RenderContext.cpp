@@ -136,11 +136,12 @@ bool RenderContext::Copy(SDL_Texture* texture, const SDL_FPoint corners[4], cons
     SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), 0, 0};
     src.w = static_cast<int>(std::lround(u1)) - src.x;
     src.h = static_cast<int>(std::lround(v1)) - src.y;
-    const float x0 = std::min(corners[0].x, corners[1].x);
-    const float x1 = std::max(corners[0].x, corners[1].x);
-    const float y0 = std::min(corners[0].y, corners[3].y);
-    const float y1 = std::max(corners[0].y, corners[3].y);
-    if (src.w <= 0 || src.h <= 0 || x1 - x0 < 0.5f || y1 - y0 < 0.5f) {
+    // Edges rounded to whole pixels one by one, so that pieces of one picture meet without a gap or an overlap.
+    const float x0 = std::round(std::min(corners[0].x, corners[1].x));
+    const float x1 = std::round(std::max(corners[0].x, corners[1].x));
+    const float y0 = std::round(std::min(corners[0].y, corners[3].y));
+    const float y1 = std::round(std::max(corners[0].y, corners[3].y));
+    if (src.w <= 0 || src.h <= 0 || x1 <= x0 || y1 <= y0) {
         return true;  // nothing to see
     }
     // Left to right on the screen against the texture; the top corners (smaller y) against its top rows.
@@ -160,49 +161,50 @@ bool RenderContext::Copy(SDL_Texture* texture, const SDL_FPoint corners[4], cons
 
 void RenderContext::Picture(const Texture& picture, SDL_Texture* texture, const SDL_FPoint corners[4],
                             const SDL_FPoint uv[4], SDL_Color color) {
-    const float vBottom = uv[0].y;
-    const float vTop = uv[3].y;
-    const float h = static_cast<float>(picture.height());
-    if (vBottom == vTop || h <= 0.0f) {
+    // Corners 0-1 run along the bottom edge and 0-3 up the side, in the texture as on the screen.
+    const auto w = static_cast<float>(picture.width());
+    const auto h = static_cast<float>(picture.height());
+    const float u0 = uv[0].x * w;
+    const float u1 = uv[1].x * w;
+    const float v0 = uv[0].y * h;
+    const float v3 = uv[3].y * h;
+    const bool axisAligned = uv[0].y == uv[1].y && uv[3].y == uv[2].y && uv[0].x == uv[3].x && uv[1].x == uv[2].x;
+    // SDL's software rasteriser leaves hairlines between triangles: there a turned picture is drawn whole.
+    const bool upright = corners[0].y == corners[1].y && corners[0].x == corners[3].x;
+    if (!axisAligned || u0 == u1 || v0 == v3 || (_software && !upright)) {
         Quad(texture, corners, uv, color);
         return;
     }
-    const float lo = std::min(vBottom, vTop);
-    const float hi = std::max(vBottom, vTop);
-    const DecodedImage::Rows& rows = picture.rows();
-    const float c0 = std::max(lo, static_cast<float>(rows.firstContent) / h);
-    const float c1 = std::min(hi, static_cast<float>(rows.endContent) / h);
-    if (c1 <= c0) {
-        return;  // nothing but transparent rows
-    }
-    float o0 = std::max(c0, static_cast<float>(rows.firstOpaque) / h);
-    float o1 = std::min(c1, static_cast<float>(rows.endOpaque) / h);
-    if (color.a != 255 || o1 <= o0) {
-        o0 = o1 = c1;
-    }
-    // The piece of the quad between texture rows va and vb.
-    auto piece = [&](float va, float vb, bool opaque) {
-        if (vb <= va) {
-            return;
+    auto at = [](const SDL_FPoint* q, float s, float t) {
+        const SDL_FPoint a{q[0].x + (q[1].x - q[0].x) * s, q[0].y + (q[1].y - q[0].y) * s};
+        const SDL_FPoint b{q[3].x + (q[2].x - q[3].x) * s, q[3].y + (q[2].y - q[3].y) * s};
+        return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    const float uLo = std::min(u0, u1);
+    const float uHi = std::max(u0, u1);
+    const float vLo = std::min(v0, v3);
+    const float vHi = std::max(v0, v3);
+    // Neighbouring regions share their edges exactly (same texel, same arithmetic), so no gap opens between them.
+    for (const DecodedImage::Region& r : picture.regions()) {
+        const float a0 = std::max(uLo, static_cast<float>(r.x0));
+        const float a1 = std::min(uHi, static_cast<float>(r.x1));
+        const float b0 = std::max(vLo, static_cast<float>(r.y0));
+        const float b1 = std::min(vHi, static_cast<float>(r.y1));
+        if (a1 <= a0 || b1 <= b0) {
+            continue;
         }
-        float sa = (va - vBottom) / (vTop - vBottom);
-        float sb = (vb - vBottom) / (vTop - vBottom);
+        const float sa = (a0 - u0) / (u1 - u0);
+        const float sb = (a1 - u0) / (u1 - u0);
+        const float ta = (b0 - v0) / (v3 - v0);
+        const float tb = (b1 - v0) / (v3 - v0);
         const float s0 = std::min(sa, sb);
         const float s1 = std::max(sa, sb);
-        auto along = [](const SDL_FPoint* q, int from, int to, float s) {
-            return SDL_FPoint{q[from].x + (q[to].x - q[from].x) * s, q[from].y + (q[to].y - q[from].y) * s};
-        };
-        const SDL_FPoint c[4] = {along(corners, 0, 3, s0), along(corners, 1, 2, s0), along(corners, 1, 2, s1),
-                                 along(corners, 0, 3, s1)};
-        const SDL_FPoint u[4] = {along(uv, 0, 3, s0), along(uv, 1, 2, s0), along(uv, 1, 2, s1), along(uv, 0, 3, s1)};
-        Quad(texture, c, u, color, opaque);
-    };
-    // The blended pieces reach a row into the opaque one (drawing opaque rows blended changes nothing), so
-    // that no hairline opens between them.
-    const float texel = 1.0f / h;
-    piece(c0, std::min(o0 + texel, o1), false);
-    piece(o0, o1, true);
-    piece(std::max(o1 - texel, o0), c1, false);
+        const float t0 = std::min(ta, tb);
+        const float t1 = std::max(ta, tb);
+        const SDL_FPoint c[4] = {at(corners, s0, t0), at(corners, s1, t0), at(corners, s1, t1), at(corners, s0, t1)};
+        const SDL_FPoint u[4] = {at(uv, s0, t0), at(uv, s1, t0), at(uv, s1, t1), at(uv, s0, t1)};
+        Quad(texture, c, u, color, r.opaque && color.a == 255);
+    }
 }
 
 void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],

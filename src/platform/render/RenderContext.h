@@ -40,9 +40,8 @@ public:
         SDL_Color c[4] = {color, color, color, color};
         Quad(texture, corners, uv, c, opaque);
     }
-    // A picture's quad with one colour (corners and texture coordinates as for Quad, the bottom edge's two
-    // corners sharing one row of the texture and the top edge's another): rows that hold nothing are left out,
-    // and rows that are opaque are drawn without blending when the colour is opaque too.
+    // A picture's quad with one colour (corners and texture coordinates as for Quad, the texture rectangle
+    // upright): only its visible regions are drawn, the opaque ones without blending when the colour is opaque.
     void Picture(const Texture& picture, SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
                  SDL_Color color);
     // A strip through world points with widths and colours running from the first point to the last.

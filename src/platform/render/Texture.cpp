@@ -35,15 +35,16 @@ void ForEachFileTexture(F&& f) {
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface) {
-    Adopt(surface);
+    Adopt(surface, {});
 }
 
 Texture::Texture(std::filesystem::path file, int width, int height)
     : _file(file), _source(std::move(file)), _width(width), _height(height) {
-    _rows = {0, height, 0, 0};
+    _regions = {{0, 0, width, height, false}};
 }
 
-void Texture::Adopt(SDL_Surface* surface) {
+// Regions empty: worked out from the surface.
+void Texture::Adopt(SDL_Surface* surface, std::vector<DecodedImage::Region> regions) {
     if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
@@ -55,17 +56,19 @@ void Texture::Adopt(SDL_Surface* surface) {
     _surface = surface;
     _width = surface != nullptr ? surface->w : 0;
     _height = surface != nullptr ? surface->h : 0;
-    _rows = {0, _height, 0, 0};
+    _regions = !regions.empty() || surface == nullptr ? std::move(regions) : DecodedImage::VisibleRegions(surface);
 }
 
 void Texture::Adopt(std::unique_ptr<DecodedImage> image) {
     // Sprites were cut to the size the header gave; a picture that decodes otherwise stays in that frame.
     const int w = _width;
     const int h = _height;
-    DecodedImage::Rows rows = image ? image->rows() : DecodedImage::Rows{0, 1, 0, 0};
+    std::vector<DecodedImage::Region> regions = image ? image->regions() : std::vector<DecodedImage::Region>{};
+    if (regions.empty()) {
+        regions.push_back({});  // nothing to draw, and nothing to work out again
+    }
     _file.clear();
-    Adopt(image ? image->ReleaseSurface() : nullptr);
-    _rows = rows;
+    Adopt(image ? image->ReleaseSurface() : nullptr, std::move(regions));
     _width = w;
     _height = h;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/services/DecodedImage.h"
@@ -41,9 +42,9 @@ public:
     // Pixel (x, y) counted from the top-left corner.
     Color32 GetPixel(int x, int y) const;
 
-    // Which rows hold anything and which are opaque, once the pixels have been decoded (else every row holds
-    // something and none is opaque).
-    const DecodedImage::Rows& rows() const { return _rows; }
+    // What drawing the picture takes: its visible parts, opaque ones apart, once the pixels have been decoded
+    // (before that, the whole picture, blended).
+    const std::vector<DecodedImage::Region>& regions() const { return _regions; }
 
     // The renderer's copy; remade when the renderer changed. Waits for a decode under way.
     SDL_Texture* Native(SDL_Renderer* renderer);
@@ -68,7 +69,7 @@ public:
 
 private:
     Texture(std::filesystem::path file, int width, int height);
-    void Adopt(SDL_Surface* surface);
+    void Adopt(SDL_Surface* surface, std::vector<DecodedImage::Region> regions);
     void Adopt(std::unique_ptr<DecodedImage> image);
     void TakeDecoded() const;
 
@@ -80,7 +81,7 @@ private:
     std::uint64_t _nativeGeneration = 0;
     int _width = 0;
     int _height = 0;
-    DecodedImage::Rows _rows;
+    std::vector<DecodedImage::Region> _regions;
     static inline std::uint64_t s_generation = 1;
     static inline bool s_preparing = false;
 };

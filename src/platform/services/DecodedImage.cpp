@@ -135,34 +135,59 @@ std::unique_ptr<DecodedImage> DecodedImage::DecodeFile(const std::filesystem::pa
     return Decode(bytes.data(), bytes.size(), error, 16384);
 }
 
-DecodedImage::DecodedImage(SDL_Surface* surface) : _surface(surface) {
-    const int w = surface->w;
-    const int h = surface->h;
-    _rows.firstContent = h;
-    int run = 0;
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row =
-            static_cast<const std::uint8_t*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch;
-        bool any = false;
-        bool all = true;
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t a = row[x * 4 + 3];
-            any = any || a != 0;
-            all = all && a == 255;
+DecodedImage::DecodedImage(SDL_Surface* surface) : _surface(surface), _regions(VisibleRegions(surface)) {}
+
+std::vector<DecodedImage::Region> DecodedImage::VisibleRegions(const SDL_Surface* rgba) {
+    enum Kind : std::uint8_t { kEmpty, kMixed, kOpaque };
+    const int w = rgba->w;
+    const int h = rgba->h;
+    const int columns = (w + kTile - 1) / kTile;
+    std::vector<Region> done;
+    std::vector<Region> open;  // regions that reach the tile row above
+    std::vector<Region> next;
+    std::vector<std::uint8_t> any(static_cast<std::size_t>(columns));
+    std::vector<std::uint8_t> all(static_cast<std::size_t>(columns));
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        std::fill(any.begin(), any.end(), 0);
+        std::fill(all.begin(), all.end(), 1);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t{y} * rgba->pitch;
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t a = row[x * 4 + 3];
+                const auto c = static_cast<std::size_t>(x / kTile);
+                any[c] |= static_cast<std::uint8_t>(a != 0);
+                all[c] &= static_cast<std::uint8_t>(a == 255);
+            }
         }
-        if (any) {
-            _rows.firstContent = std::min(_rows.firstContent, y);
-            _rows.endContent = y + 1;
+        // Runs of one kind along the tile row; a run exactly under an open region of its kind extends it.
+        next.clear();
+        for (int c = 0; c < columns;) {
+            const Kind kind = all[c] ? kOpaque : (any[c] ? kMixed : kEmpty);
+            int end = c + 1;
+            while (end < columns && (all[end] ? kOpaque : (any[end] ? kMixed : kEmpty)) == kind) {
+                ++end;
+            }
+            if (kind != kEmpty) {
+                Region run{c * kTile, y0, std::min(w, end * kTile), y1, kind == kOpaque};
+                auto above = std::find_if(open.begin(), open.end(), [&](const Region& r) {
+                    return r.x0 == run.x0 && r.x1 == run.x1 && r.opaque == run.opaque;
+                });
+                if (above != open.end()) {
+                    run.y0 = above->y0;
+                    open.erase(above);
+                }
+                next.push_back(run);
+            }
+            c = end;
         }
-        run = all ? run + 1 : 0;
-        if (run > _rows.endOpaque - _rows.firstOpaque) {
-            _rows.firstOpaque = y + 1 - run;
-            _rows.endOpaque = y + 1;
-        }
+        done.insert(done.end(), open.begin(), open.end());
+        open.swap(next);
     }
-    if (_rows.endContent == 0) {
-        _rows.firstContent = 0;
-    }
+    done.insert(done.end(), open.begin(), open.end());
+    // Opaque ones first: regions never overlap, so drawing them by kind keeps a picture to two batches.
+    std::stable_partition(done.begin(), done.end(), [](const Region& r) { return r.opaque; });
+    return done;
 }
 
 DecodedImage::~DecodedImage() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -30,16 +31,20 @@ public:
     // The file's bytes decoded the same way (no side above 16384 px); nullptr and `error` when it cannot be read.
     static std::unique_ptr<DecodedImage> DecodeFile(const std::filesystem::path& file, std::string& error);
 
-    // Rows [firstContent, endContent) hold every pixel that is not fully transparent; rows [firstOpaque,
-    // endOpaque) are the longest run of fully opaque ones (empty when there is none). Drawing skips the empty
-    // rows and draws the opaque ones without blending.
-    struct Rows {
-        int firstContent = 0;
-        int endContent = 0;
-        int firstOpaque = 0;
-        int endOpaque = 0;
+    // The parts of a picture worth drawing, in texels: tiles of kTile x kTile that are fully transparent are left
+    // out, and fully opaque ones can be drawn without blending. Neighbouring tiles of a kind are merged into
+    // rectangles, which neither overlap nor leave a gap between them.
+    struct Region {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        bool opaque = false;
+        bool operator==(const Region&) const = default;
     };
-    const Rows& rows() const { return _rows; }
+    static constexpr int kTile = 16;
+    static std::vector<Region> VisibleRegions(const SDL_Surface* rgba);
+    const std::vector<Region>& regions() const { return _regions; }
 
     int width() const;
     int height() const;
@@ -59,7 +64,7 @@ public:
 private:
     explicit DecodedImage(SDL_Surface* surface);
     SDL_Surface* _surface;
-    Rows _rows;
+    std::vector<Region> _regions;
 };
 
 }  // namespace krovnik::platform

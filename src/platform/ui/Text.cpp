@@ -143,7 +143,7 @@ void Text::Render(RenderContext& context) {
         }
     }
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    context.Quad(tex, px, uv, RenderContext::ToSdl(drawColor()));
+    context.Picture(*_rendered, tex, px, uv, RenderContext::ToSdl(drawColor()));
 }
 
 }  // namespace krovnik::platform

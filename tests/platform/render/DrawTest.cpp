@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,12 @@ Color32 PixelAt(SDL_Surface* s, int x, int y) {
 
 std::string Str(Color32 c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+// Within one step of 255 on each channel: SDL's software renderer rounds a flipped copy's blend otherwise.
+bool Close(Color32 a, Color32 b) {
+    auto near = [](int x, int y) { return std::abs(x - y) <= 1; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
 }
 
 class DrawTest : public ::testing::Test {
@@ -182,39 +189,56 @@ TEST_F(DrawTest, TrailKeepsPointsForItsTimeAndClears) {
     EXPECT_EQ(trail->positionCount(), 0);
 }
 
-// A picture's empty rows are left out and its opaque rows drawn unblended: what shows is the same as blending
-// every row, whichever way up and however tinted.
-TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaqueRowsShowsAsBlended) {
-    // 100 x 100 px: rows 0-29 empty, 30-49 red at half alpha, 50-99 opaque green.
+// A picture's empty parts are left out and its opaque parts drawn unblended: what shows is the same as blending
+// all of it, whichever way up and however tinted, with no seam where the parts meet.
+TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaquePartsShowsAsBlended) {
+    // 100 x 100 px: rows 0-29 empty, 30-49 red at half alpha; rows 50-99 opaque green left of column 48 and
+    // empty right of it.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect band{0, 30, 100, 20};
     SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 255, 0, 0, 128));
-    band = {0, 50, 100, 50};
+    band = {0, 50, 48, 50};
     SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-    auto file = std::filesystem::temp_directory_path() / ("krovnik-rows-" + std::to_string(getpid()) + ".png");
+    auto file = std::filesystem::temp_directory_path() / ("krovnik-parts-" + std::to_string(getpid()) + ".png");
     ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
     SDL_FreeSurface(s);
     MakeSprite("Back", {0, 0, 1}, kBlue, 2.0f);
     SpriteRenderer* picture = MakeSprite("Picture", {0, 0, 0}, kRed);
     picture->Sprite = Sprite::Create(Texture::Load(file));
+    constexpr Color32 kGreen{0, 255, 0, 255};
     struct Case {
-        bool flipY;
+        bool flipX, flipY;
         float alpha;
-        Color32 top, middle, bottom;  // at picture rows 15, 40 and 75 (flipped: 85, 60, 25)
+        Color32 top, middle, bottomLeft, bottomRight;  // at picture rows 15, 40, 75 and columns 25, 75
     };
     const Case cases[] = {
-        {false, 1.0f, kBlue, {128, 0, 127, 255}, {0, 255, 0, 255}},
-        {true, 1.0f, {0, 255, 0, 255}, {0, 255, 0, 255}, kBlue},
-        {false, 0.5f, kBlue, {64, 0, 191, 255}, {0, 128, 127, 255}},
+        {false, false, 1.0f, kBlue, {128, 0, 127, 255}, kGreen, kBlue},
+        {true, false, 1.0f, kBlue, {128, 0, 127, 255}, kBlue, kGreen},
+        {false, true, 1.0f, kGreen, kGreen, kBlue, kBlue},
+        {false, false, 0.5f, kBlue, {64, 0, 191, 255}, {0, 128, 127, 255}, kBlue},
     };
     for (const Case& c : cases) {
+        picture->FlipX = c.flipX;
         picture->FlipY = c.flipY;
         picture->Color = {1, 1, 1, c.alpha};
         Redraw();
-        // 72 px a unit: the picture's rows 0..99 are pixels 324..395.
-        EXPECT_EQ(Str(Frame(640, 335)), Str(c.top)) << c.flipY << " " << c.alpha;
-        EXPECT_EQ(Str(Frame(640, 353)), Str(c.middle)) << c.flipY << " " << c.alpha;
-        EXPECT_EQ(Str(Frame(640, 378)), Str(c.bottom)) << c.flipY << " " << c.alpha;
+        const std::string at = std::to_string(c.flipX) + std::to_string(c.flipY) + " " + std::to_string(c.alpha);
+        // 72 px a unit: the picture's rows and columns 0..99 are pixels 324..395 and 604..675.
+        EXPECT_TRUE(Close(Frame(622, 335), c.top)) << Str(Frame(622, 335)) << " for " << Str(c.top) << " " << at;
+        EXPECT_TRUE(Close(Frame(622, 353), c.middle)) << Str(Frame(622, 353)) << " for " << Str(c.middle) << " " << at;
+        EXPECT_TRUE(Close(Frame(622, 378), c.bottomLeft))
+            << Str(Frame(622, 378)) << " for " << Str(c.bottomLeft) << " " << at;
+        EXPECT_TRUE(Close(Frame(658, 378), c.bottomRight))
+            << Str(Frame(658, 378)) << " for " << Str(c.bottomRight) << " " << at;
+    }
+    // Down through the green part, across the edges where blended and opaque parts meet: green all the way.
+    picture->FlipX = picture->FlipY = false;
+    picture->Color = {1, 1, 1, 1};
+    Redraw();
+    for (int y = 362; y <= 395; ++y) {
+        for (int x = 605; x <= 637; ++x) {
+            ASSERT_EQ(Str(Frame(x, y)), Str(kGreen)) << "pixel " << x << "," << y;
+        }
     }
     std::filesystem::remove(file);
 }

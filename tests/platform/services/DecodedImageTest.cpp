@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/services/DecodedImage.h"
@@ -132,13 +134,20 @@ TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
 
 namespace {
 
-// A 3-pixel-wide PNG whose rows have the given alphas (one value a row; -1: one pixel of 128, the rest 0).
-std::vector<std::uint8_t> PngWithRows(const std::vector<int>& alphas) {
-    const int h = static_cast<int>(alphas.size());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, h, 32, SDL_PIXELFORMAT_RGBA32);
+// A PNG of `w` x `h` pixels whose 16 x 16 tiles, row by row, are '#' opaque, '.' empty, 'm' opaque but for one
+// pixel of alpha 254, 'f' empty but for one pixel of alpha 1. Tiles at the right and bottom edges are cut.
+std::vector<std::uint8_t> PngOfTiles(int w, int h, const std::vector<std::string>& tiles) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < 3; ++x) {
-            int a = alphas[y] >= 0 ? alphas[y] : (x == 1 ? 128 : 0);
+        for (int x = 0; x < w; ++x) {
+            const char kind = tiles[static_cast<std::size_t>(y / 16)][static_cast<std::size_t>(x / 16)];
+            const bool odd = x % 16 == 3 && y % 16 == 5;
+            int a = kind == '#' ? 255 : 0;
+            if (kind == 'm') {
+                a = odd ? 254 : 255;
+            } else if (kind == 'f') {
+                a = odd ? 1 : 0;
+            }
             SDL_Rect px{x, y, 1, 1};
             SDL_FillRect(s, &px, SDL_MapRGBA(s->format, 200, 100, 50, static_cast<Uint8>(a)));
         }
@@ -148,26 +157,37 @@ std::vector<std::uint8_t> PngWithRows(const std::vector<int>& alphas) {
 
 }  // namespace
 
-// The rows that hold anything and the longest run of opaque rows are what drawing skips and draws unblended.
-TEST(DecodedImageTest, RowsTellWhatIsEmptyAndWhatIsOpaque) {
+// What drawing a picture takes: empty tiles left out, opaque ones apart, neighbours of a kind merged.
+TEST(DecodedImageTest, RegionsLeaveOutEmptyTilesAndKeepOpaqueOnesApart) {
+    using R = DecodedImage::Region;
     struct Case {
-        std::vector<int> alphas;
-        int firstContent, endContent, firstOpaque, endOpaque;
+        int w, h;
+        std::vector<std::string> tiles;
+        std::vector<R> regions;
     };
     const Case cases[] = {
-        {{0, 0, -1, 255, 255, 255, 200, 255, 0}, 2, 8, 3, 6},
-        {{255, 255, 0, 255, 255, 255}, 0, 6, 3, 6},
-        {{0, 0, 0}, 0, 0, 0, 0},
-        {{-1, 10, -1}, 0, 3, 0, 0},
+        {32, 32, {"##", "##"}, {{0, 0, 32, 32, true}}},
+        {48, 16, {"#.m"}, {{0, 0, 16, 16, true}, {32, 0, 48, 16, false}}},
+        {40, 16, {"f.#"}, {{0, 0, 16, 16, false}, {32, 0, 40, 16, true}}},
+        // Cut tiles at the edges; a run that matches the one above extends it, one that does not starts anew.
+        {20, 40, {"mm", "ff", "#."}, {{0, 0, 20, 32, false}, {0, 32, 16, 40, true}}},
+        {48, 48, {"##.", "###", "##."}, {{0, 0, 32, 16, true}, {0, 16, 48, 32, true}, {0, 32, 32, 48, true}}},
+        {32, 16, {".."}, {}},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> png = PngWithRows(c.alphas);
+        std::vector<std::uint8_t> png = PngOfTiles(c.w, c.h, c.tiles);
         std::string error;
         auto image = DecodedImage::Decode(png.data(), png.size(), error);
         ASSERT_NE(image, nullptr) << error;
-        const DecodedImage::Rows& r = image->rows();
-        EXPECT_EQ((std::vector<int>{r.firstContent, r.endContent, r.firstOpaque, r.endOpaque}),
-                  (std::vector<int>{c.firstContent, c.endContent, c.firstOpaque, c.endOpaque}))
-            << "rows of " << c.alphas.size();
+        std::vector<R> got = image->regions();
+        auto order = [](const R& a, const R& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); };
+        std::sort(got.begin(), got.end(), order);
+        std::vector<R> want = c.regions;
+        std::sort(want.begin(), want.end(), order);
+        ASSERT_EQ(got.size(), want.size()) << c.tiles[0];
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i], want[i]) << c.tiles[0] << " region " << i << ": " << got[i].x0 << "," << got[i].y0 << " "
+                                       << got[i].x1 << "," << got[i].y1 << " " << got[i].opaque;
+        }
     }
 }
