@@ -130,7 +130,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
         Broken(file, "cannot read the sound file");
     }
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromFileData(std::move(data), std::move(name), file);
+    auto clip = FromFileData(std::move(data), std::move(name), file);
+    // Music is large and plays now and then: the file is read again when the clip is decoded.
+    clip->_encoded = {};
+    clip->_path = path;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFileData(std::vector<std::uint8_t> data, std::string name,
@@ -169,7 +173,11 @@ bool AudioClip::SetData(std::span<const float> data, std::int64_t offsetSamples)
     return true;
 }
 
-const std::vector<std::uint8_t>& AudioClip::encoded() const {
+std::vector<std::uint8_t> AudioClip::encoded() const {
+    if (!_path.empty()) {
+        std::ifstream in(_path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     if (!_generated || _encodedVersion == _version) {
         return _encoded;
     }

@@ -10,8 +10,8 @@
 namespace krovnik::platform {
 
 // A sound: read from a WAV or OGG (Vorbis) file, or generated in code. Shared as an asset ("sounds/shot").
-// A file clip keeps the file's bytes and knows its length from the file; the sound device decodes it when it
-// first plays. Lengths are in seconds.
+// A file clip knows its length from the file and keeps only where it is: the sound device reads and decodes
+// it when it first plays. Lengths are in seconds.
 class AudioClip {
 public:
     // Reads the file at `path`; throws ContentError (naming the file) for a missing or broken sound file.
@@ -34,8 +34,9 @@ public:
     // written) for a file clip or data that does not fit.
     bool SetData(std::span<const float> data, std::int64_t offsetSamples);
 
-    // The clip as a sound file: the file's bytes, or a 16-bit WAV of the generated samples.
-    const std::vector<std::uint8_t>& encoded() const;
+    // The clip as a sound file: the file's bytes (read again; empty if it can no longer be read), or a 16-bit
+    // WAV of the generated samples.
+    std::vector<std::uint8_t> encoded() const;
     // Unique per clip; `version` changes with every SetData (so decoded copies can be renewed).
     std::uint64_t id() const { return _id; }
     std::uint64_t version() const { return _version; }
@@ -51,7 +52,8 @@ private:
     std::uint64_t _version = 1;
     bool _generated = false;
     std::vector<float> _pcm;                     // generated clips
-    mutable std::vector<std::uint8_t> _encoded;  // file bytes, or the WAV made from _pcm
+    std::filesystem::path _path;                 // a clip loaded from a file
+    mutable std::vector<std::uint8_t> _encoded;  // bytes given in memory, or the WAV made from _pcm
     mutable std::uint64_t _encodedVersion = 0;
 };
 

@@ -107,7 +107,7 @@ private:
                 break;
             }
         }
-        const auto& data = clip.encoded();
+        const std::vector<std::uint8_t> data = clip.encoded();
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
         if (chunk == nullptr) {
             Log::Error("Sound '" + clip.name() + "' cannot be played: " + Mix_GetError());

@@ -169,6 +169,11 @@ TEST_F(AudioFileTest, WavAndOggFilesKnowTheirLength) {
     auto ogg = AudioClip::Load(dir / "sounds/menu.ogg", "sounds/menu");
     EXPECT_FLOAT_EQ(ogg->length(), 2.0f);
     EXPECT_EQ(ogg->channels(), 2);
+    // A file clip holds no copy of its bytes: they are read when it is decoded, and a file gone since gives
+    // nothing to play rather than a failure.
+    EXPECT_EQ(wav->encoded(), generated->encoded());
+    std::filesystem::remove(dir / "sounds/shot.wav");
+    EXPECT_TRUE(wav->encoded().empty());
 }
 
 TEST_F(AudioFileTest, BrokenSoundFilesAreRejectedNamingTheFile) {
