@@ -20,6 +20,8 @@ public:
     virtual Voice Start(const AudioClip& clip, bool loop, float volume) = 0;
     virtual void Stop(Voice voice) = 0;
     virtual void SetVolume(Voice voice, float volume) = 0;
+    // Once a frame: voices whose sound was still being decoded start when it is ready.
+    virtual void Update() {}
 
     // No device: every voice is silent.
     static std::unique_ptr<AudioBackend> Silent();

@@ -55,6 +55,7 @@ void AudioSystem::DetachFromDevice() {
 }
 
 void AudioSystem::EndFrame() {
+    _backend->Update();
     Sync();
 }
 

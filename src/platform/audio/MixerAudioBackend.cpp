@@ -2,8 +2,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <list>
+#include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -25,18 +30,25 @@ private:
     Voice _next = 0;
 };
 
-// One mixer channel per playing voice. Clips are decoded into device format when they first play; decoded
-// clips that are not playing are dropped, oldest first, when they pass a memory budget (music is large).
+// One mixer channel per playing voice. Clips are decoded into device format when they first play: short ones
+// at once, long ones (music: tens of milliseconds of resampling) on a worker thread, their voice starting a
+// frame or so late. Decoded clips that are not playing are dropped, oldest first, past a memory budget.
 class MixerBackend final : public AudioBackend {
 public:
     static constexpr int kInitialChannels = 32;
     static constexpr int kMaxChannels = 256;
     static constexpr std::size_t kDecodedBudget = 12u << 20;  // the music in play and the common sounds
+    static constexpr std::size_t kDecodeAheadBytes = 256u << 10;
 
     MixerBackend() { _owner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0); }
 
     ~MixerBackend() override {
         Mix_HaltChannel(-1);
+        for (Decoding& d : _decoding) {
+            if (Mix_Chunk* chunk = d.result.get().chunk) {
+                Mix_FreeChunk(chunk);
+            }
+        }
         for (Decoded& d : _decoded) {
             Mix_FreeChunk(d.chunk);
         }
@@ -48,10 +60,124 @@ public:
     bool silent() const override { return false; }
 
     Voice Start(const AudioClip& clip, bool loop, float volume) override {
-        Mix_Chunk* chunk = ChunkOf(clip);
-        if (chunk == nullptr) {
-            return 0;
+        if (Mix_Chunk* chunk = Cached(clip)) {
+            return Play(chunk, loop, volume, 0);
         }
+        auto same = [&](const Decoding& d) { return d.clip == clip.id() && d.version == clip.version(); };
+        if (std::none_of(_decoding.begin(), _decoding.end(), same)) {
+            auto data = std::make_shared<const std::vector<std::uint8_t>>(clip.encoded());
+            std::future<Result> later;
+            if (data->size() > kDecodeAheadBytes) {
+                try {
+                    later = std::async(std::launch::async, [data] {
+                        Result r = Decode(*data);
+                        SDL_TLSCleanup();  // what SDL kept for this thread, which SDL did not start
+                        return r;
+                    });
+                } catch (const std::system_error&) {
+                    // No threads here (a browser without them): decoded at once.
+                }
+            }
+            if (!later.valid()) {
+                Result r = Decode(*data);
+                if (r.chunk == nullptr) {
+                    Log::Error("Sound '" + clip.name() + "' cannot be played: " + r.error);
+                    return 0;
+                }
+                Keep(clip.id(), clip.version(), r.chunk);
+                return Play(r.chunk, loop, volume, 0);
+            }
+            _decoding.push_back({clip.id(), clip.version(), clip.name(), std::move(later)});
+        }
+        const Voice voice = (++_serial << 16) | kLate;
+        _waiting.push_back({voice, clip.id(), clip.version(), loop, volume});
+        return voice;
+    }
+
+    void Stop(Voice voice) override {
+        std::erase_if(_waiting, [&](const Waiting& w) { return w.voice == voice; });
+        if (int channel = ChannelOf(voice); channel >= 0) {
+            Mix_HaltChannel(channel);
+            _owner[static_cast<std::size_t>(channel)] = 0;
+        }
+    }
+
+    void SetVolume(Voice voice, float volume) override {
+        for (Waiting& w : _waiting) {
+            if (w.voice == voice) {
+                w.volume = volume;
+            }
+        }
+        if (int channel = ChannelOf(voice); channel >= 0) {
+            Mix_Volume(channel, Level(volume));
+        }
+    }
+
+    void Update() override {
+        for (auto it = _decoding.begin(); it != _decoding.end();) {
+            if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                ++it;
+                continue;
+            }
+            Result r = it->result.get();
+            if (r.chunk == nullptr) {
+                Log::Error("Sound '" + it->name + "' cannot be played: " + r.error);
+            } else {
+                Keep(it->clip, it->version, r.chunk);
+            }
+            std::erase_if(_waiting, [&](const Waiting& w) {
+                if (w.clip != it->clip || w.version != it->version) {
+                    return false;
+                }
+                if (r.chunk != nullptr) {
+                    Play(r.chunk, w.loop, w.volume, w.voice);
+                }
+                return true;
+            });
+            it = _decoding.erase(it);
+        }
+    }
+
+private:
+    static constexpr Voice kLate = 0xFFFF;  // in a voice's channel bits: started after its decoding
+
+    struct Result {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
+    struct Decoded {
+        std::uint64_t clip;
+        std::uint64_t version;
+        Mix_Chunk* chunk;
+    };
+    struct Decoding {
+        std::uint64_t clip;
+        std::uint64_t version;
+        std::string name;
+        std::future<Result> result;
+    };
+    struct Waiting {
+        Voice voice;
+        std::uint64_t clip;
+        std::uint64_t version;
+        bool loop;
+        float volume;
+    };
+
+    static int Level(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 128)); }
+
+    // Reads only the mixer's device format: safe on any thread.
+    static Result Decode(const std::vector<std::uint8_t>& data) {
+        Result r;
+        r.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
+        if (r.chunk == nullptr) {
+            r.error = Mix_GetError();
+        }
+        return r;
+    }
+
+    // `voice` 0: a new one named by its channel.
+    Voice Play(Mix_Chunk* chunk, bool loop, float volume, Voice voice) {
         int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 && static_cast<int>(_owner.size()) < kMaxChannels) {
             _owner.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(_owner.size()) * 2)), 0);
@@ -60,41 +186,28 @@ public:
         if (channel < 0 || channel >= static_cast<int>(_owner.size())) {
             return 0;  // every channel busy: this one is not heard, its source still keeps time
         }
-        Voice voice = (++_serial << 16) | static_cast<Voice>(channel);
+        if (voice == 0) {
+            voice = (++_serial << 16) | static_cast<Voice>(channel);
+        }
         _owner[static_cast<std::size_t>(channel)] = voice;
         Mix_Volume(channel, Level(volume));
         return voice;
     }
 
-    void Stop(Voice voice) override {
-        if (int channel = ChannelOf(voice); channel >= 0) {
-            Mix_HaltChannel(channel);
-            _owner[static_cast<std::size_t>(channel)] = 0;
-        }
-    }
-
-    void SetVolume(Voice voice, float volume) override {
-        if (int channel = ChannelOf(voice); channel >= 0) {
-            Mix_Volume(channel, Level(volume));
-        }
-    }
-
-private:
-    struct Decoded {
-        std::uint64_t clip;
-        std::uint64_t version;
-        Mix_Chunk* chunk;
-    };
-
-    static int Level(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 128)); }
-
     // A channel that finished on its own may since play another voice: only the owner may stop it.
     int ChannelOf(Voice voice) const {
+        if (voice == 0) {
+            return -1;
+        }
+        if ((voice & 0xFFFF) == kLate) {
+            auto it = std::find(_owner.begin(), _owner.end(), voice);
+            return it != _owner.end() ? static_cast<int>(it - _owner.begin()) : -1;
+        }
         auto channel = static_cast<std::size_t>(voice & 0xFFFF);
-        return voice != 0 && channel < _owner.size() && _owner[channel] == voice ? static_cast<int>(channel) : -1;
+        return channel < _owner.size() && _owner[channel] == voice ? static_cast<int>(channel) : -1;
     }
 
-    Mix_Chunk* ChunkOf(const AudioClip& clip) {
+    Mix_Chunk* Cached(const AudioClip& clip) {
         for (auto it = _decoded.begin(); it != _decoded.end(); ++it) {
             if (it->clip == clip.id()) {
                 if (it->version == clip.version()) {
@@ -107,16 +220,13 @@ private:
                 break;
             }
         }
-        const std::vector<std::uint8_t> data = clip.encoded();
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
-        if (chunk == nullptr) {
-            Log::Error("Sound '" + clip.name() + "' cannot be played: " + Mix_GetError());
-            return nullptr;
-        }
-        _decoded.push_front({clip.id(), clip.version(), chunk});
+        return nullptr;
+    }
+
+    void Keep(std::uint64_t clip, std::uint64_t version, Mix_Chunk* chunk) {
+        _decoded.push_front({clip, version, chunk});
         _bytes += chunk->alen;
         Evict();
-        return chunk;
     }
 
     void Evict() {
@@ -141,6 +251,8 @@ private:
 
     std::vector<Voice> _owner;    // per channel: the voice that last started there
     std::list<Decoded> _decoded;  // most recently used first
+    std::list<Decoding> _decoding;
+    std::vector<Waiting> _waiting;
     std::size_t _bytes = 0;
     Voice _serial = 0;
 };

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -229,6 +230,45 @@ TEST(MixerBackendTest, PlaysOnChannelsAndAStaleVoiceNeverStopsTheNextSound) {
     EXPECT_EQ(Mix_Volume(channel, -1), 64);
     backend->Stop(second);
     EXPECT_EQ(Mix_Playing(channel), 0);
+}
+
+// Music is long: it decodes on a worker and its voice starts on a later frame, at the volume set meanwhile,
+// unless it was stopped before.
+TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto backend = AudioBackend::OpenMixer(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto music = AudioClip::Create("music", 4 * 44100, 2, 44100);  // 700 KB as a WAV
+    auto playing = [] {
+        int n = 0;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c) {
+            n += Mix_Playing(c);
+        }
+        return n;
+    };
+    AudioBackend::Voice dropped = backend->Start(*music, true, 1.0f);
+    AudioBackend::Voice kept = backend->Start(*music, true, 1.0f);
+    ASSERT_NE(dropped, 0u);
+    ASSERT_NE(kept, dropped);
+    backend->Stop(dropped);
+    backend->SetVolume(kept, 0.25f);
+    for (int frame = 0; frame < 5000 && playing() == 0; ++frame) {
+        backend->Update();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(playing(), 1);
+    int channel = 0;
+    while (Mix_Playing(channel) == 0) {
+        ++channel;
+    }
+    EXPECT_EQ(Mix_Volume(channel, -1), 32);
+    backend->Stop(kept);
+    EXPECT_EQ(playing(), 0);
+    // Decoded once: it starts at once now.
+    AudioBackend::Voice again = backend->Start(*music, false, 1.0f);
+    EXPECT_EQ(playing(), 1);
+    backend->Stop(again);
 }
 
 }  // namespace
