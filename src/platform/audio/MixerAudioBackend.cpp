@@ -32,7 +32,8 @@ private:
 
 // One mixer channel per playing voice. Clips are decoded into device format when they first play: short ones
 // at once, long ones (music: tens of milliseconds of resampling) on a worker thread, their voice starting a
-// frame or so late. Decoded clips that are not playing are dropped, oldest first, past a memory budget.
+// frame or so late, and let go as soon as they stop. Other decoded clips that are not playing are dropped,
+// oldest first, past a memory budget.
 class MixerBackend final : public AudioBackend {
 public:
     static constexpr int kInitialChannels = 32;
@@ -114,6 +115,15 @@ public:
     }
 
     void Update() override {
+        // A long sound that has stopped goes at once: it decodes again on a worker, without a hitch.
+        std::erase_if(_decoded, [this](const Decoded& d) {
+            if (!d.decodedAhead || Playing(d.chunk)) {
+                return false;
+            }
+            _bytes -= d.chunk->alen;
+            Mix_FreeChunk(d.chunk);
+            return true;
+        });
         for (auto it = _decoding.begin(); it != _decoding.end();) {
             if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 ++it;
@@ -123,7 +133,7 @@ public:
             if (r.chunk == nullptr) {
                 Log::Error("Sound '" + it->name + "' cannot be played: " + r.error);
             } else {
-                Keep(it->clip, it->version, r.chunk);
+                Keep(it->clip, it->version, r.chunk, true);
             }
             std::erase_if(_waiting, [&](const Waiting& w) {
                 if (w.clip != it->clip || w.version != it->version) {
@@ -149,6 +159,7 @@ private:
         std::uint64_t clip;
         std::uint64_t version;
         Mix_Chunk* chunk;
+        bool decodedAhead;  // on a worker: a long sound
     };
     struct Decoding {
         std::uint64_t clip;
@@ -223,8 +234,8 @@ private:
         return nullptr;
     }
 
-    void Keep(std::uint64_t clip, std::uint64_t version, Mix_Chunk* chunk) {
-        _decoded.push_front({clip, version, chunk});
+    void Keep(std::uint64_t clip, std::uint64_t version, Mix_Chunk* chunk, bool decodedAhead = false) {
+        _decoded.push_front({clip, version, chunk, decodedAhead});
         _bytes += chunk->alen;
         Evict();
     }

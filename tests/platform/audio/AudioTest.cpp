@@ -233,7 +233,7 @@ TEST(MixerBackendTest, PlaysOnChannelsAndAStaleVoiceNeverStopsTheNextSound) {
 }
 
 // Music is long: it decodes on a worker and its voice starts on a later frame, at the volume set meanwhile,
-// unless it was stopped before.
+// unless it was stopped before; once it stops, its decoded copy goes.
 TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
@@ -265,8 +265,14 @@ TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
     EXPECT_EQ(Mix_Volume(channel, -1), 32);
     backend->Stop(kept);
     EXPECT_EQ(playing(), 0);
-    // Decoded once: it starts at once now.
+    // Stopped, it is let go at the next frame (it is large): started again, it waits for a new decoding.
+    backend->Update();
     AudioBackend::Voice again = backend->Start(*music, false, 1.0f);
+    EXPECT_EQ(playing(), 0);
+    for (int frame = 0; frame < 5000 && playing() == 0; ++frame) {
+        backend->Update();
+        SDL_Delay(1);
+    }
     EXPECT_EQ(playing(), 1);
     backend->Stop(again);
 }
