@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
@@ -66,6 +69,18 @@ TTF_Font* FitLine(const std::string& font, int pixels, int minPixels, int box, s
     return f;
 }
 
+// Lines rendered once for every Text that shows the same words the same way: a burst of captions is a handful
+// of strings.
+using RenderKey = std::tuple<std::string, std::string, int, int, int, int, int>;
+struct SharedRendering {
+    std::weak_ptr<Texture> texture;
+    std::string shown;
+};
+std::map<RenderKey, SharedRendering>& RenderedTexts() {
+    static std::map<RenderKey, SharedRendering> texts;
+    return texts;
+}
+
 }  // namespace
 
 void Text::Render(RenderContext& context) {
@@ -98,8 +113,17 @@ void Text::Render(RenderContext& context) {
         _renderedColumn = col;
         _renderedBox = box;
         _shown = Value;
-        TTF_Font* f = box > 0 ? FitLine(Font, pixels, static_cast<int>(std::lround(MinFontSize * sy)), box, _shown)
-                              : Font::Get(Font, pixels);
+        const int minPixels = box > 0 ? static_cast<int>(std::lround(MinFontSize * sy)) : 0;
+        const RenderKey key{Value, Font, pixels, wrapPixels, col, box, minPixels};
+        auto& shared = RenderedTexts();
+        if (auto it = shared.find(key); it != shared.end()) {
+            _rendered = it->second.texture.lock();
+            _shown = _rendered ? it->second.shown : Value;
+        }
+        TTF_Font* f = nullptr;
+        if (!_rendered) {
+            f = box > 0 ? FitLine(Font, pixels, minPixels, box, _shown) : Font::Get(Font, pixels);
+        }
         if (f != nullptr) {
             const SDL_Color white{255, 255, 255, 255};
             // Wrapped lines are placed inside the surface by SDL_ttf (left unless told): each line takes the
@@ -111,6 +135,10 @@ void Text::Render(RenderContext& context) {
                                             : TTF_RenderUTF8_Blended(f, _shown.c_str(), white);
             if (s != nullptr) {
                 _rendered = std::make_shared<Texture>(s);
+                if (shared.size() >= 256) {
+                    std::erase_if(shared, [](const auto& entry) { return entry.second.texture.expired(); });
+                }
+                shared[key] = {_rendered, _shown};
             }
         }
     }

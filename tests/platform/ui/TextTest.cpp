@@ -85,6 +85,29 @@ TEST_F(TextTest, CaptionsSharingAMaterialDrawInItsColourInsideTheirRectangles) {
     SDL_FreeSurface(shot);
 }
 
+// Texts showing the same words the same way share one rendering; a text fitted into a narrower box does not.
+TEST_F(TextTest, TextsShareARenderingOnlyWhenTheyShowTheSameLine) {
+    auto make = [&](float y, float width) {
+        Text* t = Element<Text>({0, y}, {width, 150});
+        t->Value = "A RATHER LONG CAPTION";
+        t->FontSize = 60;
+        t->MinFontSize = 60;
+        t->Wrap = false;
+        t->BestFit = true;
+        return t;
+    };
+    Text* wide = make(300, 1800);
+    Text* narrow = make(0, 200);
+    SDL_FreeSurface(RenderSystem::current()->Capture());
+    Text* again = make(-300, 1800);
+    SDL_FreeSurface(RenderSystem::current()->Capture());
+    EXPECT_EQ(wide->shownText(), "A RATHER LONG CAPTION");
+    EXPECT_TRUE(narrow->shownText().ends_with("\u2026")) << narrow->shownText();
+    EXPECT_LT(narrow->preferredSize().x, wide->preferredSize().x);
+    EXPECT_EQ(again->shownText(), wide->shownText());
+    EXPECT_EQ(again->preferredSize().x, wide->preferredSize().x);
+}
+
 TEST_F(TextTest, UiDrawsOverTheWorldInTreeOrder) {
     auto* back = Element<Image>({0, 0}, {300, 300});
     back->Color = Color::green();
