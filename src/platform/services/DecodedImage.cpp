@@ -147,6 +147,7 @@ std::vector<DecodedImage::Region> DecodedImage::VisibleRegions(const SDL_Surface
     std::vector<Region> next;
     std::vector<std::uint8_t> any(static_cast<std::size_t>(columns));
     std::vector<std::uint8_t> all(static_cast<std::size_t>(columns));
+    std::vector<Kind> kinds(static_cast<std::size_t>(columns));
     for (int y0 = 0; y0 < h; y0 += kTile) {
         const int y1 = std::min(h, y0 + kTile);
         std::fill(any.begin(), any.end(), 0);
@@ -160,12 +161,24 @@ std::vector<DecodedImage::Region> DecodedImage::VisibleRegions(const SDL_Surface
                 all[c] &= static_cast<std::uint8_t>(a == 255);
             }
         }
+        for (int c = 0; c < columns; ++c) {
+            kinds[static_cast<std::size_t>(c)] = all[c] ? kOpaque : (any[c] ? kMixed : kEmpty);
+        }
+        // A lone tile between two that hold something is drawn with them, blended: fewer, larger pieces cost
+        // less to send than the few texels they would save.
+        for (int c = 1; c + 1 < columns; ++c) {
+            const auto at = [&](int i) { return kinds[static_cast<std::size_t>(i)]; };
+            if (at(c) != kMixed && at(c - 1) != kEmpty && at(c + 1) != kEmpty && at(c - 1) != at(c) &&
+                at(c + 1) != at(c)) {
+                kinds[static_cast<std::size_t>(c)] = kMixed;
+            }
+        }
         // Runs of one kind along the tile row; a run exactly under an open region of its kind extends it.
         next.clear();
         for (int c = 0; c < columns;) {
-            const Kind kind = all[c] ? kOpaque : (any[c] ? kMixed : kEmpty);
+            const Kind kind = kinds[static_cast<std::size_t>(c)];
             int end = c + 1;
-            while (end < columns && (all[end] ? kOpaque : (any[end] ? kMixed : kEmpty)) == kind) {
+            while (end < columns && kinds[static_cast<std::size_t>(end)] == kind) {
                 ++end;
             }
             if (kind != kEmpty) {

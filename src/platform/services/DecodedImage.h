@@ -32,8 +32,9 @@ public:
     static std::unique_ptr<DecodedImage> DecodeFile(const std::filesystem::path& file, std::string& error);
 
     // The parts of a picture worth drawing, in texels: tiles of kTile x kTile that are fully transparent are left
-    // out, and fully opaque ones can be drawn without blending. Neighbouring tiles of a kind are merged into
-    // rectangles, which neither overlap nor leave a gap between them.
+    // out, and fully opaque ones can be drawn without blending; a lone tile of either kind between two tiles
+    // of other kinds that hold something is drawn blended with them. Neighbouring tiles of a kind are merged
+    // into rectangles, which neither overlap nor leave a gap between them.
     struct Region {
         int x0 = 0;
         int y0 = 0;
@@ -42,7 +43,7 @@ public:
         bool opaque = false;
         bool operator==(const Region&) const = default;
     };
-    static constexpr int kTile = 16;
+    static constexpr int kTile = 32;
     static std::vector<Region> VisibleRegions(const SDL_Surface* rgba);
     const std::vector<Region>& regions() const { return _regions; }
 

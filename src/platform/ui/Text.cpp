@@ -12,6 +12,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 
@@ -155,8 +156,29 @@ void Text::Render(RenderContext& context) {
     int row = static_cast<int>(Alignment) / 3;
     float x = col == 0 ? r.xMin() : (col == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.center().y - h * 0.5f : r.yMin());
+    // Only the rectangle that holds glyphs, as one quad: a line's empty margins are left out without the cost
+    // of drawing it piece by piece (a burst of captions is many lines).
+    const auto& regions = _rendered->regions();
+    if (regions.empty()) {
+        return;
+    }
+    DecodedImage::Region glyphs = regions.front();
+    for (const DecodedImage::Region& g : regions) {
+        glyphs = {std::min(glyphs.x0, g.x0), std::min(glyphs.y0, g.y0), std::max(glyphs.x1, g.x1),
+                  std::max(glyphs.y1, g.y1), false};
+    }
+    const auto texW = static_cast<float>(_rendered->width());
+    const auto texH = static_cast<float>(_rendered->height());
+    const float u0 = static_cast<float>(glyphs.x0) / texW;
+    const float u1 = static_cast<float>(glyphs.x1) / texW;
+    const float vTop = static_cast<float>(glyphs.y0) / texH;
+    const float vBottom = static_cast<float>(glyphs.y1) / texH;
+    const float left = x + w * u0;
+    const float right = x + w * u1;
+    const float bottom = y + h * (1.0f - vBottom);
+    const float top = y + h * (1.0f - vTop);
     // Whole pixels keep glyphs sharp.
-    const Vector3 local[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+    const Vector3 local[4] = {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}};
     SDL_FPoint px[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 p = t.TransformPoint(local[i]);
@@ -170,8 +192,8 @@ void Text::Render(RenderContext& context) {
             p.y += dy;
         }
     }
-    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    context.Picture(*_rendered, tex, px, uv, RenderContext::ToSdl(drawColor()));
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    context.Quad(tex, px, uv, RenderContext::ToSdl(drawColor()));
 }
 
 }  // namespace krovnik::platform

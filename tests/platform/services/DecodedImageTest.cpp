@@ -134,14 +134,16 @@ TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
 
 namespace {
 
-// A PNG of `w` x `h` pixels whose 16 x 16 tiles, row by row, are '#' opaque, '.' empty, 'm' opaque but for one
-// pixel of alpha 254, 'f' empty but for one pixel of alpha 1. Tiles at the right and bottom edges are cut.
+// A PNG of `w` x `h` pixels whose tiles (DecodedImage::kTile on a side), row by row, are '#' opaque, '.' empty,
+// 'm' opaque but for one pixel of alpha 254, 'f' empty but for one pixel of alpha 1. Tiles at the right and
+// bottom edges are cut.
 std::vector<std::uint8_t> PngOfTiles(int w, int h, const std::vector<std::string>& tiles) {
+    constexpr int T = DecodedImage::kTile;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const char kind = tiles[static_cast<std::size_t>(y / 16)][static_cast<std::size_t>(x / 16)];
-            const bool odd = x % 16 == 3 && y % 16 == 5;
+            const char kind = tiles[static_cast<std::size_t>(y / T)][static_cast<std::size_t>(x / T)];
+            const bool odd = x % T == 3 && y % T == 5;
             int a = kind == '#' ? 255 : 0;
             if (kind == 'm') {
                 a = odd ? 254 : 255;
@@ -157,22 +159,32 @@ std::vector<std::uint8_t> PngOfTiles(int w, int h, const std::vector<std::string
 
 }  // namespace
 
-// What drawing a picture takes: empty tiles left out, opaque ones apart, neighbours of a kind merged.
+// What drawing a picture takes: empty tiles left out, opaque ones apart, a lone tile between two that hold
+// something drawn blended with them, neighbours of a kind merged.
 TEST(DecodedImageTest, RegionsLeaveOutEmptyTilesAndKeepOpaqueOnesApart) {
     using R = DecodedImage::Region;
+    constexpr int T = DecodedImage::kTile;
     struct Case {
         int w, h;
         std::vector<std::string> tiles;
         std::vector<R> regions;
     };
     const Case cases[] = {
-        {32, 32, {"##", "##"}, {{0, 0, 32, 32, true}}},
-        {48, 16, {"#.m"}, {{0, 0, 16, 16, true}, {32, 0, 48, 16, false}}},
-        {40, 16, {"f.#"}, {{0, 0, 16, 16, false}, {32, 0, 40, 16, true}}},
+        {2 * T, 2 * T, {"##", "##"}, {{0, 0, 2 * T, 2 * T, true}}},
+        {4 * T, T, {"#..m"}, {{0, 0, T, T, true}, {3 * T, 0, 4 * T, T, false}}},
+        // Lone tiles: an empty one between two that hold something, an opaque one between blended ones.
+        {3 * T, T, {"f.#"}, {{0, 0, 2 * T, T, false}, {2 * T, 0, 3 * T, T, true}}},
+        {3 * T, T, {"m#m"}, {{0, 0, 3 * T, T, false}}},
         // Cut tiles at the edges; a run that matches the one above extends it, one that does not starts anew.
-        {20, 40, {"mm", "ff", "#."}, {{0, 0, 20, 32, false}, {0, 32, 16, 40, true}}},
-        {48, 48, {"##.", "###", "##."}, {{0, 0, 32, 16, true}, {0, 16, 48, 32, true}, {0, 32, 32, 48, true}}},
-        {32, 16, {".."}, {}},
+        {T + T / 4,
+         2 * T + T / 2,
+         {"mm", "ff", "#."},
+         {{0, 0, T + T / 4, 2 * T, false}, {0, 2 * T, T, 2 * T + T / 2, true}}},
+        {3 * T,
+         3 * T,
+         {"##.", "###", "##."},
+         {{0, 0, 2 * T, T, true}, {0, T, 3 * T, 2 * T, true}, {0, 2 * T, 2 * T, 3 * T, true}}},
+        {2 * T, T, {".."}, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> png = PngOfTiles(c.w, c.h, c.tiles);
