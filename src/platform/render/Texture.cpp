@@ -35,7 +35,7 @@ void ForEachFileTexture(F&& f) {
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface) {
-    Adopt(surface, {});
+    Adopt(surface, std::nullopt);
 }
 
 Texture::Texture(std::filesystem::path file, int width, int height)
@@ -43,8 +43,8 @@ Texture::Texture(std::filesystem::path file, int width, int height)
     _regions = {{0, 0, width, height, false}};
 }
 
-// Regions empty: worked out from the surface.
-void Texture::Adopt(SDL_Surface* surface, std::vector<DecodedImage::Region> regions) {
+// Regions not given: worked out from the surface.
+void Texture::Adopt(SDL_Surface* surface, std::optional<std::vector<DecodedImage::Region>> regions) {
     if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
@@ -56,7 +56,11 @@ void Texture::Adopt(SDL_Surface* surface, std::vector<DecodedImage::Region> regi
     _surface = surface;
     _width = surface != nullptr ? surface->w : 0;
     _height = surface != nullptr ? surface->h : 0;
-    _regions = !regions.empty() || surface == nullptr ? std::move(regions) : DecodedImage::VisibleRegions(surface);
+    if (regions) {
+        _regions = std::move(*regions);
+    } else if (surface != nullptr) {
+        _regions = DecodedImage::VisibleRegions(surface);
+    }
 }
 
 void Texture::Adopt(std::unique_ptr<DecodedImage> image) {
@@ -64,9 +68,6 @@ void Texture::Adopt(std::unique_ptr<DecodedImage> image) {
     const int w = _width;
     const int h = _height;
     std::vector<DecodedImage::Region> regions = image ? image->regions() : std::vector<DecodedImage::Region>{};
-    if (regions.empty()) {
-        regions.push_back({});  // nothing to draw, and nothing to work out again
-    }
     _file.clear();
     Adopt(image ? image->ReleaseSurface() : nullptr, std::move(regions));
     _width = w;

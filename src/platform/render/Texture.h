@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,7 +70,7 @@ public:
 
 private:
     Texture(std::filesystem::path file, int width, int height);
-    void Adopt(SDL_Surface* surface, std::vector<DecodedImage::Region> regions);
+    void Adopt(SDL_Surface* surface, std::optional<std::vector<DecodedImage::Region>> regions);
     void Adopt(std::unique_ptr<DecodedImage> image);
     void TakeDecoded() const;
 
