@@ -131,8 +131,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
     }
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto clip = FromFileData(std::move(data), std::move(name), file);
-    // Music is large and plays now and then: the file is read again when the clip is decoded.
-    clip->_encoded = {};
+    // Music is large and plays now and then: the file is read again when the clip is decoded. (Assigning `{}`
+    // would keep the capacity.)
+    std::vector<std::uint8_t>().swap(clip->_encoded);
     clip->_path = path;
     return clip;
 }

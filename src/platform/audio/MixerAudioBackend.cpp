@@ -30,20 +30,22 @@ private:
     Voice _next = 0;
 };
 
-// One mixer channel per playing voice. Clips are decoded into device format when they first play: short ones
-// at once, long ones (music: tens of milliseconds of resampling) on a worker thread, their voice starting a
-// frame or so late, and let go as soon as they stop. Other decoded clips that are not playing are dropped,
-// oldest first, past a memory budget.
+// One mixer channel per playing voice. Clips are decoded into device format when they first play and kept,
+// the ones not playing dropped oldest first past a memory budget. A long clip (music) is not decoded whole:
+// it plays as the mixer's music stream, read and resampled as it plays, from its file's bytes (a few times
+// smaller than decoded). Only one clip can stream at a time: a second long one is decoded on a worker
+// thread, its voice starting a frame or so late, and let go as soon as it stops.
 class MixerBackend final : public AudioBackend {
 public:
     static constexpr int kInitialChannels = 32;
     static constexpr int kMaxChannels = 256;
     static constexpr std::size_t kDecodedBudget = 12u << 20;  // the music in play and the common sounds
-    static constexpr std::size_t kDecodeAheadBytes = 256u << 10;
+    static constexpr std::size_t kLongBytes = 256u << 10;
 
     MixerBackend() { _owner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0); }
 
     ~MixerBackend() override {
+        EndStream();
         Mix_HaltChannel(-1);
         for (Decoding& d : _decoding) {
             if (Mix_Chunk* chunk = d.result.get().chunk) {
@@ -67,8 +69,13 @@ public:
         auto same = [&](const Decoding& d) { return d.clip == clip.id() && d.version == clip.version(); };
         if (std::none_of(_decoding.begin(), _decoding.end(), same)) {
             auto data = std::make_shared<const std::vector<std::uint8_t>>(clip.encoded());
+            if (data->size() > kLongBytes) {
+                if (Voice voice = Stream(data, loop, volume)) {
+                    return voice;
+                }
+            }
             std::future<Result> later;
-            if (data->size() > kDecodeAheadBytes) {
+            if (data->size() > kLongBytes) {
                 try {
                     later = std::async(std::launch::async, [data] {
                         Result r = Decode(*data);
@@ -96,6 +103,10 @@ public:
     }
 
     void Stop(Voice voice) override {
+        if (voice != 0 && voice == _stream.voice) {
+            EndStream();
+            return;
+        }
         std::erase_if(_waiting, [&](const Waiting& w) { return w.voice == voice; });
         if (int channel = ChannelOf(voice); channel >= 0) {
             Mix_HaltChannel(channel);
@@ -104,6 +115,10 @@ public:
     }
 
     void SetVolume(Voice voice, float volume) override {
+        if (voice != 0 && voice == _stream.voice) {
+            Mix_VolumeMusic(Level(volume));
+            return;
+        }
         for (Waiting& w : _waiting) {
             if (w.voice == voice) {
                 w.volume = volume;
@@ -115,6 +130,9 @@ public:
     }
 
     void Update() override {
+        if (_stream.music != nullptr && Mix_PlayingMusic() == 0) {
+            EndStream();  // it came to its end
+        }
         // A long sound that has stopped goes at once: it decodes again on a worker, without a hitch.
         std::erase_if(_decoded, [this](const Decoded& d) {
             if (!d.decodedAhead || Playing(d.chunk)) {
@@ -149,11 +167,18 @@ public:
     }
 
 private:
-    static constexpr Voice kLate = 0xFFFF;  // in a voice's channel bits: started after its decoding
+    // In a voice's channel bits: started after its decoding; the music stream.
+    static constexpr Voice kLate = 0xFFFF;
+    static constexpr Voice kStreamed = 0xFFFE;
 
     struct Result {
         Mix_Chunk* chunk = nullptr;
         std::string error;
+    };
+    struct Streamed {
+        Mix_Music* music = nullptr;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // read by the mixer as it plays
+        Voice voice = 0;
     };
     struct Decoded {
         std::uint64_t clip;
@@ -185,6 +210,33 @@ private:
             r.error = Mix_GetError();
         }
         return r;
+    }
+
+    // The music stream's new voice; 0 if it is taken or the data cannot be streamed.
+    Voice Stream(std::shared_ptr<const std::vector<std::uint8_t>> data, bool loop, float volume) {
+        if (_stream.music != nullptr && Mix_PlayingMusic() != 0) {
+            return 0;
+        }
+        EndStream();
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
+        if (music == nullptr) {
+            return 0;
+        }
+        Mix_VolumeMusic(Level(volume));
+        if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
+            Mix_FreeMusic(music);
+            return 0;
+        }
+        _stream = {music, std::move(data), (++_serial << 16) | kStreamed};
+        return _stream.voice;
+    }
+
+    void EndStream() {
+        if (_stream.music != nullptr) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(_stream.music);
+        }
+        _stream = {};
     }
 
     // `voice` 0: a new one named by its channel.
@@ -260,6 +312,7 @@ private:
         return false;
     }
 
+    Streamed _stream;
     std::vector<Voice> _owner;    // per channel: the voice that last started there
     std::list<Decoded> _decoded;  // most recently used first
     std::list<Decoding> _decoding;

@@ -232,9 +232,10 @@ TEST(MixerBackendTest, PlaysOnChannelsAndAStaleVoiceNeverStopsTheNextSound) {
     EXPECT_EQ(Mix_Playing(channel), 0);
 }
 
-// Music is long: it decodes on a worker and its voice starts on a later frame, at the volume set meanwhile,
-// unless it was stopped before; once it stops, its decoded copy goes.
-TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
+// Music is long: it plays as the mixer's music stream, at once. Another long sound meanwhile decodes on a worker
+// and its voice starts on a later frame, at the volume set meanwhile, unless it was stopped before; once it
+// stops, its decoded copy goes.
+TEST(MixerBackendTest, LongSoundsStreamOneAtATimeOrStartWhenDecoded) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
     auto backend = AudioBackend::OpenMixer(error);
@@ -247,6 +248,12 @@ TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
         }
         return n;
     };
+    AudioBackend::Voice streamed = backend->Start(*music, true, 1.0f);
+    ASSERT_NE(streamed, 0u);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(playing(), 0);
+    backend->SetVolume(streamed, 0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
     AudioBackend::Voice dropped = backend->Start(*music, true, 1.0f);
     AudioBackend::Voice kept = backend->Start(*music, true, 1.0f);
     ASSERT_NE(dropped, 0u);
@@ -275,6 +282,16 @@ TEST(MixerBackendTest, ALongSoundStartsWhenDecodedUnlessStoppedFirst) {
     }
     EXPECT_EQ(playing(), 1);
     backend->Stop(again);
+    backend->Update();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    // The stream is free once stopped; its stale voice leaves the next one alone.
+    backend->Stop(streamed);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    AudioBackend::Voice next = backend->Start(*music, false, 1.0f);
+    backend->Stop(streamed);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    backend->Stop(next);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 }  // namespace
