@@ -243,6 +243,7 @@ void RenderSystem::Render() {
         _overlay(_context);
         _context.Flush();
     }
+    Texture::EndFrame();
 }
 
 void RenderSystem::DetachFromWindow() {

@@ -184,8 +184,16 @@ Color32 Texture::GetPixel(int x, int y) const {
 }
 
 SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
+    _drawnFrame = s_frame;
     if (_native != nullptr && _nativeGeneration == s_generation) {
         return _native;
+    }
+    if (_idleReleased) {
+        Prepare();
+        if (_surface == nullptr && _decoding.valid() && !_decoding.ready()) {
+            return nullptr;
+        }
+        _idleReleased = false;
     }
     _native = SDL_CreateTextureFromSurface(renderer, surface());
     _nativeGeneration = s_generation;
@@ -225,6 +233,23 @@ void Texture::Release() {
     _surface = nullptr;
     _decoding = {};
     _file = _source;
+}
+
+void Texture::EndFrame() {
+    ++s_frame;
+    // Once a second; only where a picture decodes again on a worker, not on the frame that needs it.
+    if (!s_preparing || s_frame % 60 != 0 || !ImageDecoder::HasWorkers()) {
+        return;
+    }
+    ForEachFileTexture([](Texture& t) {
+        const auto bytes = static_cast<std::size_t>(t._width) * static_cast<std::size_t>(t._height) * 4;
+        const bool uploaded = t._native != nullptr && t._nativeGeneration == s_generation;
+        if (t.preparedWithScene && uploaded && bytes >= kIdleBytes && s_frame - t._drawnFrame > kIdleFrames) {
+            t.Release();
+            t._idleReleased = true;
+        }
+        return true;
+    });
 }
 
 void Texture::PrepareAll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,7 +22,9 @@ namespace krovnik::platform {
 // only as far as its size until its pixels are needed, so headless runs, which draw nothing, decode no
 // picture at all. In a window, pictures are decoded on worker threads ahead of their first draw (Prepare),
 // and a picture from a file keeps only its renderer copy, which Release drops when it is not needed for a
-// while.
+// while. A large picture of the scene that nothing has drawn for a while (a panel, a full-view effect) is
+// released by itself; when it is drawn again it decodes on a worker and shows once decoded, a frame or two
+// later, instead of stopping the frame for it.
 class Texture {
 public:
     // Takes ownership of `surface`, converted to RGBA.
@@ -67,6 +70,11 @@ public:
     static void PrepareAll();
     // Copies decoded pictures to `renderer` for about `budgetSeconds` (at least one), so that no draw has to.
     static void UploadPrepared(SDL_Renderer* renderer, double budgetSeconds);
+    // After each drawn frame: releases the large pictures prepared with the scene that have not been drawn
+    // for kIdleFrames.
+    static void EndFrame();
+    static constexpr int kIdleFrames = 600;
+    static constexpr std::size_t kIdleBytes = 256u << 10;
 
 private:
     Texture(std::filesystem::path file, int width, int height);
@@ -83,7 +91,10 @@ private:
     int _width = 0;
     int _height = 0;
     std::vector<DecodedImage::Region> _regions;
+    std::uint64_t _drawnFrame = 0;
+    bool _idleReleased = false;  // drawn again: shown once decoded, without a wait
     static inline std::uint64_t s_generation = 1;
+    static inline std::uint64_t s_frame = 0;
     static inline bool s_preparing = false;
 };
 

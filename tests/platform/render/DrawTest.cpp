@@ -13,6 +13,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 #include "support/TestWorld.h"
 
@@ -241,6 +242,59 @@ TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaquePartsShowsAsBlended) {
         }
     }
     std::filesystem::remove(file);
+}
+
+// Large pictures of the scene that nothing draws for a while give their memory back; drawn again, one shows
+// once a worker has decoded it, without a wait. Small ones, the ones drawn, and the ones their owners
+// prepare stay.
+TEST(TextureIdleTest, LargePicturesNotDrawnForAWhileAreReleasedAndComeBackWithoutAWait) {
+    const auto dir = std::filesystem::temp_directory_path() / ("krovnik-idle-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto picture = [&](const char* name, int side) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 10, 10, 255));
+        const auto file = dir / name;
+        EXPECT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+        SDL_FreeSurface(s);
+        return Texture::Load(file);
+    };
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    Texture::SetPreparing(true);
+    auto idle = picture("idle.png", 256);  // 256 KiB
+    auto drawn = picture("drawn.png", 256);
+    auto small = picture("small.png", 128);
+    auto owned = picture("owned.png", 256);
+    owned->preparedWithScene = false;
+    for (auto* t : {idle.get(), drawn.get(), small.get(), owned.get()}) {
+        ASSERT_NE(t->Native(renderer), nullptr);
+    }
+    for (int frame = 0; frame <= Texture::kIdleFrames + 60; ++frame) {
+        drawn->Native(renderer);
+        Texture::EndFrame();
+    }
+    EXPECT_FALSE(idle->prepared());
+    EXPECT_TRUE(drawn->prepared());
+    EXPECT_TRUE(small->prepared());
+    EXPECT_TRUE(owned->prepared());
+    // The first draw starts the decoding and draws nothing unless it is already done.
+    SDL_Texture* first = idle->Native(renderer);
+    for (int i = 0; i < 5000 && !idle->prepared(); ++i) {
+        SDL_Delay(1);
+    }
+    ASSERT_TRUE(idle->prepared());
+    SDL_Texture* back = first != nullptr ? first : idle->Native(renderer);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(idle->GetPixel(10, 10).r, 200);
+    Texture::SetPreparing(false);
+    idle.reset();
+    drawn.reset();
+    small.reset();
+    owned.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
