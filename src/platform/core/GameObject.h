@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;
+    // Counts changes of any object's activeInHierarchy or tag, so that lists of active objects can be kept.
+    static inline std::uint64_t s_activeChanges = 0;
 };
 
 template <class T>

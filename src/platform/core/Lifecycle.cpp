@@ -55,7 +55,9 @@ private:
 }  // namespace
 
 void Lifecycle::CollectActive(GameObject& obj, bool parentActive, std::vector<GameObject*>& out) {
-    obj._activeInHierarchy = parentActive && obj._activeSelf;
+    const bool active = parentActive && obj._activeSelf;
+    GameObject::s_activeChanges += active != obj._activeInHierarchy ? 1 : 0;
+    obj._activeInHierarchy = active;
     if (!obj._activeInHierarchy) {
         return;
     }
@@ -117,6 +119,7 @@ void Lifecycle::Deactivate(GameObject& root) {
             continue;  // still active, or already off with its subtree
         }
         obj->_activeInHierarchy = false;
+        ++GameObject::s_activeChanges;
         dormant.push_back(obj);
         const auto& children = obj->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -210,6 +213,7 @@ void Lifecycle::DestroyObject(GameObject& root) {
         }
     }
     for (GameObject* obj : subtree) {
+        GameObject::s_activeChanges += obj->_activeInHierarchy ? 1 : 0;
         obj->_activeInHierarchy = false;
         for (std::size_t i = 0; i < obj->_components.size(); ++i) {
             if (obj->_components[i]->_live) {

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
@@ -61,21 +62,23 @@ void Scene::RemoveRoot(GameObject* obj) {
 }
 
 void Scene::IndexTag(GameObject* obj) {
-    for (auto& [tag, list] : _tagged) {
-        if (tag == obj->tag()) {
-            list.push_back(obj);
+    ++GameObject::s_activeChanges;
+    for (Tagged& t : _tagged) {
+        if (t.tag == obj->tag()) {
+            t.all.push_back(obj);
             return;
         }
     }
-    _tagged.push_back({obj->tag(), {obj}});
+    _tagged.push_back({obj->tag(), {obj}, {}});
 }
 
 void Scene::UnindexTag(GameObject* obj) {
-    for (auto& [tag, list] : _tagged) {
-        if (tag == obj->tag()) {
-            auto it = std::find(list.begin(), list.end(), obj);
-            if (it != list.end()) {
-                list.erase(it);
+    ++GameObject::s_activeChanges;
+    for (Tagged& t : _tagged) {
+        if (t.tag == obj->tag()) {
+            auto it = std::find(t.all.begin(), t.all.end(), obj);
+            if (it != t.all.end()) {
+                t.all.erase(it);
             }
             return;
         }
@@ -83,13 +86,16 @@ void Scene::UnindexTag(GameObject* obj) {
 }
 
 void Scene::AppendTagged(std::string_view tag, std::vector<GameObject*>& out) const {
-    for (const auto& [t, list] : _tagged) {
-        if (t == tag) {
-            for (GameObject* o : list) {
-                if (o->activeInHierarchy()) {
-                    out.push_back(o);
-                }
+    for (const Tagged& t : _tagged) {
+        if (t.tag == tag) {
+            // Asked for several times a frame, over every level's objects; most frames nothing changes.
+            if (t.seen != GameObject::s_activeChanges) {
+                t.active.clear();
+                std::copy_if(t.all.begin(), t.all.end(), std::back_inserter(t.active),
+                             [](const GameObject* o) { return o->activeInHierarchy(); });
+                t.seen = GameObject::s_activeChanges;
             }
+            out.insert(out.end(), t.active.begin(), t.active.end());
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,14 @@ private:
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<std::pair<std::string, std::vector<GameObject*>>> _tagged;
+    struct Tagged {
+        std::string tag;
+        std::vector<GameObject*> all;  // in order of creation
+        // The active ones, as of the change count `seen`: worked out again only after something changed.
+        mutable std::vector<GameObject*> active;
+        mutable std::uint64_t seen = ~std::uint64_t{0};
+    };
+    std::vector<Tagged> _tagged;
     bool _loaded = true;
 };
 

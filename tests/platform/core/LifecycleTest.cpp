@@ -150,14 +150,29 @@ TEST_F(LifecycleTest, FailedSceneBuildKeepsTheCurrentScene) {
     EXPECT_THAT(g_events, ElementsAre("cur.Awake", "cur.OnEnable"));
 }
 
+// The search is asked again and again between changes: every change of activity, tag or existence shows, and
+// the order stays that of creation.
 TEST_F(LifecycleTest, TagSearchFindsActiveObjectsOnly) {
     GameObject* a = world.Create("A");
     GameObject* b = world.Create("B");
-    a->SetTag("Pig");
-    b->SetTag("Pig");
+    GameObject* tower = world.Create("Tower");
+    GameObject* c = world.Create("C", tower);
+    for (GameObject* o : {a, b, c}) {
+        o->SetTag("Pig");
+    }
     b->SetActive(false);
-    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a));
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a, c));
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Bird").empty());
+    tower->SetActive(false);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a));
+    b->SetActive(true);
+    tower->SetActive(true);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a, b, c));
+    a->SetTag("Bird");
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(b, c));
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Bird"), ElementsAre(a));
+    Object::DestroyImmediate(b);
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(c));
 }
 
 TEST_F(LifecycleTest, FindByPathReachesInactiveObjectsButFindByNameDoesNot) {
