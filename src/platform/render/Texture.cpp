@@ -75,7 +75,7 @@ void Texture::Adopt(std::unique_ptr<DecodedImage> image) {
 }
 
 Texture::~Texture() {
-    if (_native != nullptr && _nativeGeneration == s_generation) {
+    if (uploaded()) {
         SDL_DestroyTexture(_native);
     }
     SDL_FreeSurface(_surface);
@@ -185,15 +185,15 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
     _drawnFrame = s_frame;
-    if (_native != nullptr && _nativeGeneration == s_generation) {
+    if (uploaded()) {
         return _native;
     }
-    if (_idleReleased) {
+    if (_decodeOnDraw) {
         Prepare();
         if (_surface == nullptr && _decoding.valid() && !_decoding.ready()) {
             return nullptr;
         }
-        _idleReleased = false;
+        _decodeOnDraw = false;
     }
     _native = SDL_CreateTextureFromSurface(renderer, surface());
     _nativeGeneration = s_generation;
@@ -210,22 +210,21 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
 }
 
 void Texture::Prepare() {
-    const bool uploaded = _native != nullptr && _nativeGeneration == s_generation;
-    if (!s_preparing || _source.empty() || uploaded || _surface != nullptr || _decoding.valid()) {
+    if (!s_preparing || _source.empty() || uploaded() || _surface != nullptr || _decoding.valid()) {
         return;
     }
     _decoding = ImageDecoder::Decode(_source);
 }
 
 bool Texture::prepared() const {
-    return (_native != nullptr && _nativeGeneration == s_generation) || _surface != nullptr || _decoding.ready();
+    return uploaded() || _surface != nullptr || _decoding.ready();
 }
 
 void Texture::Release() {
     if (_source.empty()) {
         return;
     }
-    if (_native != nullptr && _nativeGeneration == s_generation) {
+    if (uploaded()) {
         SDL_DestroyTexture(_native);
     }
     _native = nullptr;
@@ -242,19 +241,27 @@ void Texture::EndFrame() {
         return;
     }
     ForEachFileTexture([](Texture& t) {
-        const auto bytes = static_cast<std::size_t>(t._width) * static_cast<std::size_t>(t._height) * 4;
-        const bool uploaded = t._native != nullptr && t._nativeGeneration == s_generation;
-        if (t.preparedWithScene && uploaded && bytes >= kIdleBytes && s_frame - t._drawnFrame > kIdleFrames) {
+        if (t.preparedWithScene && t.uploaded() && t.large() && s_frame - t._drawnFrame > kIdleFrames) {
             t.Release();
-            t._idleReleased = true;
+            t._decodeOnDraw = true;
         }
         return true;
     });
 }
 
 void Texture::PrepareAll() {
-    ForEachFileTexture([](Texture& t) {
-        if (t.preparedWithScene) {
+    if (!s_preparing) {
+        return;
+    }
+    const bool workers = ImageDecoder::HasWorkers();
+    ForEachFileTexture([&](Texture& t) {
+        if (!t.preparedWithScene || t.uploaded()) {
+            return true;
+        }
+        // Large ones wait for their first draw: many are never shown, or only much later.
+        if (workers && t.large()) {
+            t._decodeOnDraw = true;
+        } else {
             t.Prepare();
         }
         return true;

@@ -22,9 +22,9 @@ namespace krovnik::platform {
 // only as far as its size until its pixels are needed, so headless runs, which draw nothing, decode no
 // picture at all. In a window, pictures are decoded on worker threads ahead of their first draw (Prepare),
 // and a picture from a file keeps only its renderer copy, which Release drops when it is not needed for a
-// while. A large picture of the scene that nothing has drawn for a while (a panel, a full-view effect) is
-// released by itself; when it is drawn again it decodes on a worker and shows once decoded, a frame or two
-// later, instead of stopping the frame for it.
+// while. A large picture of the scene (a panel, a full-view effect) is decoded when it is first drawn, and
+// released by itself once nothing has drawn it for a while: drawn, it decodes on a worker and shows once
+// decoded, a frame or two later, instead of stopping the frame for it.
 class Texture {
 public:
     // Takes ownership of `surface`, converted to RGBA.
@@ -66,7 +66,7 @@ public:
     // Whether PrepareAll takes this picture (default); pictures that are shown only now and then (an episode's
     // backgrounds) are prepared and released by whoever shows them.
     bool preparedWithScene = true;
-    // Prepares every live picture from a file that is prepared with the scene.
+    // Prepares every live picture from a file that is prepared with the scene; large ones decode when drawn.
     static void PrepareAll();
     // Copies decoded pictures to `renderer` for about `budgetSeconds` (at least one), so that no draw has to.
     static void UploadPrepared(SDL_Renderer* renderer, double budgetSeconds);
@@ -81,6 +81,10 @@ private:
     void Adopt(SDL_Surface* surface, std::optional<std::vector<DecodedImage::Region>> regions);
     void Adopt(std::unique_ptr<DecodedImage> image);
     void TakeDecoded() const;
+    bool uploaded() const { return _native != nullptr && _nativeGeneration == s_generation; }
+    bool large() const {
+        return static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4 >= kIdleBytes;
+    }
 
     std::filesystem::path _file;    // pixels still to be read from here
     std::filesystem::path _source;  // the file, for textures that came from one
@@ -92,7 +96,7 @@ private:
     int _height = 0;
     std::vector<DecodedImage::Region> _regions;
     std::uint64_t _drawnFrame = 0;
-    bool _idleReleased = false;  // drawn again: shown once decoded, without a wait
+    bool _decodeOnDraw = false;  // drawn: shown once decoded, without a wait
     static inline std::uint64_t s_generation = 1;
     static inline std::uint64_t s_frame = 0;
     static inline bool s_preparing = false;

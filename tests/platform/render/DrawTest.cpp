@@ -244,10 +244,10 @@ TEST_F(DrawTest, PictureWithEmptyTranslucentAndOpaquePartsShowsAsBlended) {
     std::filesystem::remove(file);
 }
 
-// Large pictures of the scene that nothing draws for a while give their memory back; drawn again, one shows
-// once a worker has decoded it, without a wait. Small ones, the ones drawn, and the ones their owners
-// prepare stay.
-TEST(TextureIdleTest, LargePicturesNotDrawnForAWhileAreReleasedAndComeBackWithoutAWait) {
+// A scene's large pictures decode when first drawn, and give their memory back once nothing has drawn them for
+// a while; drawn again, one shows once a worker has decoded it, without a wait. Small ones, the ones drawn,
+// and the ones their owners prepare stay.
+TEST(TextureIdleTest, LargePicturesDecodeWhenDrawnAndAreReleasedWhenNotDrawnForAWhile) {
     const auto dir = std::filesystem::temp_directory_path() / ("krovnik-idle-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto picture = [&](const char* name, int side) {
@@ -267,6 +267,17 @@ TEST(TextureIdleTest, LargePicturesNotDrawnForAWhileAreReleasedAndComeBackWithou
     auto small = picture("small.png", 128);
     auto owned = picture("owned.png", 256);
     owned->preparedWithScene = false;
+    Texture::PrepareAll();
+    for (int i = 0; i < 5000 && !small->prepared(); ++i) {
+        SDL_Delay(1);
+    }
+    EXPECT_TRUE(small->prepared());
+    EXPECT_FALSE(idle->prepared());
+    for (auto* t : {idle.get(), drawn.get()}) {
+        for (int i = 0; i < 5000 && t->Native(renderer) == nullptr; ++i) {
+            SDL_Delay(1);
+        }
+    }
     for (auto* t : {idle.get(), drawn.get(), small.get(), owned.get()}) {
         ASSERT_NE(t->Native(renderer), nullptr);
     }
