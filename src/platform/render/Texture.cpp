@@ -204,6 +204,9 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
             SDL_FreeSurface(_surface);
             _surface = nullptr;
             _file = _source;
+        } else if (!keepPixels && s_preparing) {
+            SDL_FreeSurface(_surface);
+            _surface = nullptr;
         }
     }
     return _native;

@@ -66,6 +66,9 @@ public:
     // Whether PrepareAll takes this picture (default); pictures that are shown only now and then (an episode's
     // backgrounds) are prepared and released by whoever shows them.
     bool preparedWithScene = true;
+    // A picture made in memory that its owner can make again (a text's rendering): in a window, where the
+    // renderer stays, its pixels go once they are on the renderer; a draw on another renderer then gets null.
+    bool keepPixels = true;
     // Prepares every live picture from a file that is prepared with the scene; large ones decode when drawn.
     static void PrepareAll();
     // Copies decoded pictures to `renderer` for about `budgetSeconds` (at least one), so that no draw has to.

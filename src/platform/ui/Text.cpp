@@ -136,6 +136,7 @@ void Text::Render(RenderContext& context) {
                                             : TTF_RenderUTF8_Blended(f, _shown.c_str(), white);
             if (s != nullptr) {
                 _rendered = std::make_shared<Texture>(s);
+                _rendered->keepPixels = false;
                 if (shared.size() >= 256) {
                     std::erase_if(shared, [](const auto& entry) { return entry.second.texture.expired(); });
                 }
@@ -148,6 +149,11 @@ void Text::Render(RenderContext& context) {
     }
     SDL_Texture* tex = _rendered->Native(context.renderer);
     if (tex == nullptr) {
+        if (_rendered->surface() == nullptr) {
+            // Its pixels went to a renderer that is gone: rendered again next frame, by all that share it.
+            std::erase_if(RenderedTexts(), [&](const auto& entry) { return entry.second.texture.lock() == _rendered; });
+            _rendered.reset();
+        }
         return;
     }
     float w = _rendered->width() / sx;

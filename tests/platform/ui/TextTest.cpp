@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -59,6 +61,28 @@ protected:
     TestWorld world;
     GameObject* canvas = nullptr;
 };
+
+// In a window a text's rendering keeps only its copy on the renderer; should that renderer go (here: the
+// off-screen one, remade at a new size), the text renders again instead of vanishing.
+TEST_F(TextTest, ATextWhosePixelsWentWithItsRendererRendersAgain) {
+    Text* caption = Element<Text>({0, 0}, {600, 150});  // pixels 340..940 x 310..410
+    caption->Value = "WOW";
+    caption->FontSize = 90;
+    caption->Alignment = TextAnchor::MiddleCenter;
+    caption->Color = Color::red();
+    Texture::SetPreparing(true);
+    auto redIn = [](SDL_Surface* shot, int x0, int y0, int x1, int y1) {
+        const int n = CountPixels(shot, x0, y0, x1, y1, {255, 0, 0, 255}).matching;
+        SDL_FreeSurface(shot);
+        return n;
+    };
+    EXPECT_GT(redIn(RenderSystem::current()->Capture(), 340, 310, 940, 410), 200);
+    Screen::SetSize(1300, 720);          // the text's size on the screen stays
+    RenderSystem::current()->Capture();  // the new renderer: rendered again
+    EXPECT_GT(redIn(RenderSystem::current()->Capture(), 350, 310, 950, 410), 200);
+    Texture::SetPreparing(false);
+    Screen::SetSize(1280, 720);
+}
 
 TEST_F(TextTest, CaptionsSharingAMaterialDrawInItsColourInsideTheirRectangles) {
     auto material = std::make_shared<Material>();
