@@ -77,7 +77,7 @@ TEST_F(TextTest, ATextWhosePixelsWentWithItsRendererRendersAgain) {
         return n;
     };
     EXPECT_GT(redIn(RenderSystem::current()->Capture(), 340, 310, 940, 410), 200);
-    Screen::SetSize(1300, 720);          // the text's size on the screen stays
+    Screen::SetSize(1300, 720);                           // the text's size on the screen stays
     SDL_FreeSurface(RenderSystem::current()->Capture());  // the new renderer: rendered again
     EXPECT_GT(redIn(RenderSystem::current()->Capture(), 350, 310, 950, 410), 200);
     Texture::SetPreparing(false);
