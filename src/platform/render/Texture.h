@@ -77,7 +77,7 @@ public:
     // for kIdleFrames.
     static void EndFrame();
     static constexpr int kIdleFrames = 600;
-    static constexpr std::size_t kIdleBytes = 256u << 10;
+    static constexpr std::size_t kIdleBytes = 512u << 10;  // a quarter of a 1280x720 screen and up
 
 private:
     Texture(std::filesystem::path file, int width, int height);

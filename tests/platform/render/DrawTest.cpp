@@ -251,7 +251,7 @@ TEST(TextureIdleTest, LargePicturesDecodeWhenDrawnAndAreReleasedWhenNotDrawnForA
     const auto dir = std::filesystem::temp_directory_path() / ("krovnik-idle-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto picture = [&](const char* name, int side) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side * 2, side, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 10, 10, 255));
         const auto file = dir / name;
         EXPECT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
@@ -262,9 +262,9 @@ TEST(TextureIdleTest, LargePicturesDecodeWhenDrawnAndAreReleasedWhenNotDrawnForA
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(renderer, nullptr);
     Texture::SetPreparing(true);
-    auto idle = picture("idle.png", 256);  // 256 KiB
+    auto idle = picture("idle.png", 256);  // 512 KiB
     auto drawn = picture("drawn.png", 256);
-    auto small = picture("small.png", 128);
+    auto small = picture("small.png", 181);  // just under
     auto owned = picture("owned.png", 256);
     owned->preparedWithScene = false;
     Texture::PrepareAll();
