@@ -35,9 +35,6 @@ RenderSystem::RenderSystem(bool headless) {
             if (_window == nullptr) {
                 Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
             } else {
-                // Desktop GL without SDL's shader programs: the same pictures at the same cost, and software GL
-                // (Mesa) no longer compiles a dozen programs at start-up (20 MB). The environment overrides it.
-                SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
                 _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
                 if (_renderer == nullptr) {
                     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
