@@ -69,13 +69,11 @@ public:
         auto same = [&](const Decoding& d) { return d.clip == clip.id() && d.version == clip.version(); };
         if (std::none_of(_decoding.begin(), _decoding.end(), same)) {
             auto data = std::make_shared<const std::vector<std::uint8_t>>(clip.encoded());
+            std::future<Result> later;
             if (data->size() > kLongBytes) {
                 if (Voice voice = Stream(data, loop, volume)) {
                     return voice;
                 }
-            }
-            std::future<Result> later;
-            if (data->size() > kLongBytes) {
                 try {
                     later = std::async(std::launch::async, [data] {
                         Result r = Decode(*data);

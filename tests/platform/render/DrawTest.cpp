@@ -264,7 +264,7 @@ TEST(TextureIdleTest, LargePicturesDecodeWhenDrawnAndAreReleasedWhenNotDrawnForA
     Texture::SetPreparing(true);
     auto idle = picture("idle.png", 256);  // 512 KiB
     auto drawn = picture("drawn.png", 256);
-    auto small = picture("small.png", 181);  // just under
+    auto small = picture("small.png", 181);  // half of that
     auto owned = picture("owned.png", 256);
     owned->preparedWithScene = false;
     Texture::PrepareAll();
