@@ -132,8 +132,12 @@ GameObject* LevelObject(int level) {
 GameObject* ButtonCalling(std::string_view method, const MethodArg& argument = {}) {
     GameObject* found = nullptr;
     SceneManager::GetActiveScene().ForEachObject([&](GameObject& o) {
+        // Most of the game scene is other levels, switched off: no component search for them.
+        if (found != nullptr || !o.activeInHierarchy()) {
+            return;
+        }
         auto* button = o.GetComponent<Button>();
-        if (found != nullptr || button == nullptr || !button->IsInteractable()) {
+        if (button == nullptr || !button->IsInteractable()) {
             return;
         }
         for (const PersistentCall& call : button->OnClick.persistentCalls) {
