@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 
@@ -144,6 +145,7 @@ void LevelManager::ChangeLevel() {
     // The level that was opened, even if another has been selected since.
     if (GameObject* level = _openLevel.get()) {
         level->SetActive(false);
+        Physics2D::ReleaseInactiveBodies(*level);
     }
     _openLevel = nullptr;
 }

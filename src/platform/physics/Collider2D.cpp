@@ -25,7 +25,18 @@ void Collider2D::Awake() {
     Attach(GetComponent<Rigidbody2D>());
 }
 
+void Collider2D::Release() {
+    if (_ownsBody && _body != nullptr && !isActiveAndEnabled()) {
+        DestroyOwnBody();
+        _released = true;
+    }
+}
+
 void Collider2D::OnEnable() {
+    if (_released) {
+        _released = false;
+        Attach(GetComponent<Rigidbody2D>());
+    }
     if (_ownsBody && _body != nullptr) {
         _body->SetEnabled(true);
     }

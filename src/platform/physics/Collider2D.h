@@ -57,6 +57,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class Physics2D;
     friend class Rigidbody2D;
 
     // Moves the shapes onto `body`'s Box2D body, or onto a static body of its own when `body` is none.
@@ -64,6 +65,8 @@ private:
     void CreateFixtures();
     void DestroyFixtures();
     void DestroyOwnBody();
+    // While inactive: an own static body leaves the world; see Rigidbody2D::Release.
+    void Release();
     // The transform moved: re-place an own static body, rebuild when the scale changed.
     void SyncFromTransform();
     bool ScaleChanged() const;
@@ -75,6 +78,7 @@ private:
     std::vector<b2Fixture*> _fixtures;
     Vector2 _appliedScale{1.0f, 1.0f};
     int _staticSlot = -1;
+    bool _released = false;  // its shapes come back on the next OnEnable
 };
 
 }  // namespace krovnik::platform

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace krovnik::platform {
 
@@ -150,6 +151,24 @@ void Physics2D::Simulate(float dt) {
 void Physics2D::SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::current()) {
         w->SyncTransforms();
+    }
+}
+
+int Physics2D::bodyCount() {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w != nullptr ? w->world().GetBodyCount() : 0;
+}
+
+void Physics2D::ReleaseInactiveBodies(const GameObject& root) {
+    std::vector<Rigidbody2D*> bodies;
+    root.GetComponentsInChildren(bodies, true);
+    for (Rigidbody2D* b : bodies) {
+        b->Release();
+    }
+    std::vector<Collider2D*> colliders;
+    root.GetComponentsInChildren(colliders, true);
+    for (Collider2D* c : colliders) {
+        c->Release();
     }
 }
 

@@ -7,6 +7,7 @@
 namespace krovnik::platform {
 
 class Collider2D;
+class GameObject;
 
 // The 2D physics world of the running application: settings and queries.
 //
@@ -36,6 +37,12 @@ public:
     static void Simulate(float dt);
     // Moves bodies to their transforms where these changed since the last step.
     static void SyncTransforms();
+    // The inactive objects under `root` (itself included) give their Box2D bodies back until they are active
+    // again: Box2D walks every body it holds at every step, enabled or not, so a closed level's bricks would
+    // slow every later one. A body made again comes back at rest, where its transform is.
+    static void ReleaseInactiveBodies(const GameObject& root);
+    // Box2D bodies in the world, enabled or not.
+    static int bodyCount();
 };
 
 }  // namespace krovnik::platform

@@ -99,9 +99,10 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* body) {
         return;
     }
     auto slot = static_cast<std::size_t>(body->_slot);
-    _bodies[slot] = _bodies.back();
-    _bodies[slot]->_slot = body->_slot;
-    _bodies.pop_back();
+    _bodies.erase(_bodies.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < _bodies.size(); ++i) {
+        _bodies[i]->_slot = static_cast<int>(i);
+    }
     body->_slot = -1;
 }
 
@@ -115,9 +116,10 @@ void PhysicsWorld::RemoveStatic(Collider2D* collider) {
         return;
     }
     auto slot = static_cast<std::size_t>(collider->_staticSlot);
-    _statics[slot] = _statics.back();
-    _statics[slot]->_staticSlot = collider->_staticSlot;
-    _statics.pop_back();
+    _statics.erase(_statics.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < _statics.size(); ++i) {
+        _statics[i]->_staticSlot = static_cast<int>(i);
+    }
     collider->_staticSlot = -1;
 }
 

@@ -127,7 +127,23 @@ void Rigidbody2D::Awake() {
     }
 }
 
+void Rigidbody2D::Release() {
+    if (_body == nullptr || isActiveAndEnabled()) {
+        return;
+    }
+    // Its colliders bring their shapes back as they are enabled again.
+    for (b2Fixture* f = _body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->_released = true;
+    }
+    DestroyBody();
+    _released = true;
+}
+
 void Rigidbody2D::OnEnable() {
+    if (_released) {
+        _released = false;
+        EnsureBody();
+    }
     if (_body != nullptr) {
         _body->SetEnabled(true);
     }

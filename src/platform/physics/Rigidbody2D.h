@@ -109,10 +109,13 @@ protected:
 private:
     friend class Collider2D;
     friend class PhysicsWorld;
+    friend class Physics2D;
 
     // Makes the Box2D body if there is a world and none yet; colliders call it before the body's own Awake.
     b2Body* EnsureBody();
     void DestroyBody();
+    // While inactive: the body leaves the world, to be made again on the next OnEnable.
+    void Release();
     // After any change of shapes or mass settings.
     void ApplyMass();
     void ApplySettings();
@@ -121,6 +124,7 @@ private:
     PhysicsWorld* _world = nullptr;  // the world that made the body
     Transform* _transform = nullptr;
     int _slot = -1;
+    bool _released = false;
     // Kept while there is no body, and the last pose written to the transform.
     Vector2 _velocity;
     float _angularVelocity = 0.0f;

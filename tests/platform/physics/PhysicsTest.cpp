@@ -146,6 +146,47 @@ TEST_F(PhysicsTest, DeactivatedBodyIsPassedThroughByOthers) {
     EXPECT_EQ(log->hits[0].other, "Ground");
 }
 
+TEST_F(PhysicsTest, AClosedLevelsBodiesLeaveTheWorldAndComeBackWhenItOpensAgain) {
+    Ground();
+    GameObject* level = world.Create("Level");
+    GameObject* shelf = MakeBox(world.Create("Shelf", level), {0.0f, 1.0f}, {2.0f, 0.2f});
+    GameObject* ball = Ball("Ball", {0.0f, 3.0f});
+    ball->transform().SetParent(&level->transform());
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(100);
+    ASSERT_EQ(log->hits.size(), 1u);
+    const float resting = ball->transform().position().y;
+    EXPECT_NEAR(resting, 1.35f, 0.02f);
+    const int withLevel = Physics2D::bodyCount();
+
+    // An open level keeps its bodies.
+    Physics2D::ReleaseInactiveBodies(*level);
+    EXPECT_EQ(Physics2D::bodyCount(), withLevel);
+
+    level->SetActive(false);
+    Physics2D::ReleaseInactiveBodies(*level);
+    EXPECT_EQ(Physics2D::bodyCount(), withLevel - 2);
+    GameObject* other = Ball("Other", {0.0f, 3.0f});
+    auto* otherLog = other->AddComponent<ContactLog>();
+    Steps(100);
+    ASSERT_EQ(otherLog->hits.size(), 1u);
+    EXPECT_EQ(otherLog->hits[0].other, "Ground");
+    other->SetActive(false);
+    const int closed = Physics2D::bodyCount();
+
+    // Reopened, with the ball put back where it started: both are made again, the ball at rest.
+    ball->transform().SetPosition(Vector2{0.0f, 3.0f});
+    level->SetActive(true);
+    EXPECT_EQ(Physics2D::bodyCount(), closed + 2);
+    EXPECT_EQ(ball->GetComponent<Rigidbody2D>()->velocity(), Vector2{});
+    EXPECT_EQ(shelf->GetComponent<Collider2D>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(ball->GetComponent<Collider2D>()->attachedRigidbody(), ball->GetComponent<Rigidbody2D>());
+    Steps(100);
+    ASSERT_EQ(log->hits.size(), 2u);
+    EXPECT_EQ(log->hits[1].other, "Shelf");
+    EXPECT_EQ(ball->transform().position().y, resting);
+}
+
 TEST_F(PhysicsTest, OverlapPointFindsKinematicCircleWhereItsTransformWasJustPut) {
     GameObject* bird = Ball("Bird", {0.0f, 0.0f}, 0.5f);
     bird->GetComponent<Rigidbody2D>()->SetIsKinematic(true);
