@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +16,33 @@
 namespace krovnik::platform {
 
 class Scene;
+
+namespace detail {
+// `c` as a T, or null. A dynamic_cast compares type names with strcmp along the class chain, and the game asks
+// for components thousands of times a frame: the answer is worked out once per dynamic type and T, and kept
+// (per thread) by the address of the dynamic type's type_info. Were one type to have two such records (two
+// shared objects), each would still give the right answer.
+template <class T>
+T* ComponentAs(Component* c) {
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    constexpr std::size_t kSlots = 64;
+    thread_local Known known[kSlots];
+    const std::type_info* type = &typeid(*c);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+    if (k.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        k.type = type;
+        k.is = t != nullptr;
+        k.offset = t != nullptr ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+}
+}  // namespace detail
 
 // A named, tagged object of a scene with a transform and components.
 class GameObject final : public Object {
@@ -51,7 +80,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 return t;
             }
         }
@@ -60,7 +89,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 out.push_back(t);
             }
         }

@@ -205,6 +205,33 @@ TEST_F(LifecycleTest, QuitNotifiesActiveBehaviours) {
     EXPECT_THAT(g_events, ElementsAre("r.OnApplicationQuit"));
 }
 
+// A component that is a T through a second base sits at an offset from its Component part.
+struct Scored {
+    virtual ~Scored() = default;
+    int score = 7;
+};
+class ScoredRecorder : public Recorder, public Scored {};
+
+TEST_F(LifecycleTest, ComponentSearchFindsBasesAndSecondBasesAgainAndAgain) {
+    GameObject* a = world.Create("A");
+    auto* plain = a->AddComponent<Recorder>("plain");
+    GameObject* b = world.Create("B");
+    auto* scored = b->AddComponent<ScoredRecorder>();
+    // Asked twice each: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a->GetComponent<Recorder>(), plain);
+        EXPECT_EQ(a->GetComponent<Behaviour>(), plain);
+        EXPECT_EQ(a->GetComponent<Scored>(), nullptr);
+        EXPECT_EQ(a->GetComponent<ScoredRecorder>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Recorder>(), scored);
+        ASSERT_EQ(b->GetComponent<Scored>(), static_cast<Scored*>(scored));
+        EXPECT_EQ(b->GetComponent<Scored>()->score, 7);
+        std::vector<Behaviour*> all;
+        b->GetComponents(all);
+        EXPECT_THAT(all, ElementsAre(scored));
+    }
+}
+
 TEST_F(LifecycleTest, TransformWorldPoseAcrossParents) {
     GameObject* parent = world.Create("P");
     parent->transform().SetPosition({10, 0, 0});
