@@ -98,6 +98,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* body) {
     if (body->_slot < 0) {
         return;
     }
+    // In order: the others are synced in this order, and that order is part of every outcome.
     auto slot = static_cast<std::size_t>(body->_slot);
     _bodies.erase(_bodies.begin() + static_cast<std::ptrdiff_t>(slot));
     for (std::size_t i = slot; i < _bodies.size(); ++i) {
@@ -115,6 +116,7 @@ void PhysicsWorld::RemoveStatic(Collider2D* collider) {
     if (collider->_staticSlot < 0) {
         return;
     }
+    // In order, as for bodies.
     auto slot = static_cast<std::size_t>(collider->_staticSlot);
     _statics.erase(_statics.begin() + static_cast<std::ptrdiff_t>(slot));
     for (std::size_t i = slot; i < _statics.size(); ++i) {
