@@ -9,6 +9,7 @@
 #include "gameplay/Health.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 
@@ -78,6 +79,14 @@ TEST(RetryTest, ARetriedLevelComesBackWhole) {
         EXPECT_LT(Quaternion::Angle(b.object->transform().rotation(), b.rotation), 0.01f);
         EXPECT_EQ(b.object->GetComponent<Health>()->StartHealth, b.health);
         EXPECT_EQ(b.object->GetComponent<SpriteRenderer>()->Sprite, b.sprite);
+    }
+    // The closed level gave its bodies back; they are made again, solid, and the tower stands once more.
+    rig.Step(60);
+    for (const BodyState& b : start) {
+        SCOPED_TRACE(b.object->name());
+        Vector3 at = b.object->transform().position();
+        EXPECT_NE(Physics2D::OverlapPoint({at.x, at.y}), nullptr);
+        EXPECT_LT((at - b.position).magnitude(), 0.1f);  // settled, not fallen
     }
 }
 
