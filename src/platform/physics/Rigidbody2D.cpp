@@ -131,11 +131,19 @@ void Rigidbody2D::Release() {
     if (_body == nullptr || isActiveAndEnabled()) {
         return;
     }
-    // Its colliders bring their shapes back as they are enabled again.
-    for (b2Fixture* f = _body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->_released = true;
-    }
+    // Its colliders, shapeless ones too (a shape Box2D could not take), bring their shapes back as they are
+    // enabled again.
+    std::vector<Collider2D*> colliders;
+    gameObject().GetComponents(colliders);
+    std::erase_if(colliders, [&](const Collider2D* c) { return c->_rigidbody != this; });
     DestroyBody();
+    for (Collider2D* c : colliders) {
+        c->_fixtures.clear();
+        c->_body = nullptr;
+        c->_world = nullptr;
+        c->_rigidbody = nullptr;
+        c->_released = true;
+    }
     _released = true;
 }
 

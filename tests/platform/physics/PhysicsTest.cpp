@@ -187,6 +187,24 @@ TEST_F(PhysicsTest, AClosedLevelsBodiesLeaveTheWorldAndComeBackWhenItOpensAgain)
     EXPECT_EQ(ball->transform().position().y, resting);
 }
 
+TEST_F(PhysicsTest, AReleasedBodysShapelessColliderComesBackWithIt) {
+    LogCapture log;
+    GameObject* level = world.Create("Level");
+    GameObject* block = MakeBox(world.Create("Block", level), {0.0f, 5.0f}, {1.0f, 1.0f});
+    auto* rb = block->AddComponent<Rigidbody2D>();
+    rb->SetIsKinematic(true);
+    auto* flat = block->AddComponent<BoxCollider2D>();
+    flat->SetSize({0.0f, 1.0f});  // logged, left out: no shape on the body
+    EXPECT_EQ(flat->attachedRigidbody(), rb);
+    level->SetActive(false);
+    Physics2D::ReleaseInactiveBodies(*level);
+    EXPECT_EQ(flat->attachedRigidbody(), nullptr);
+    level->SetActive(true);
+    EXPECT_EQ(flat->attachedRigidbody(), rb);
+    flat->SetSize({3.0f, 0.2f});  // now a shape, on the body made again
+    EXPECT_NE(Physics2D::OverlapPoint({1.2f, 5.0f}), nullptr);
+}
+
 TEST_F(PhysicsTest, OverlapPointFindsKinematicCircleWhereItsTransformWasJustPut) {
     GameObject* bird = Ball("Bird", {0.0f, 0.0f}, 0.5f);
     bird->GetComponent<Rigidbody2D>()->SetIsKinematic(true);
