@@ -126,8 +126,12 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;
-    // Counts changes of any object's activeInHierarchy or tag, so that lists of active objects can be kept.
-    static inline std::uint64_t s_activeChanges = 0;
+    // Counts changes of an object's activeInHierarchy or tag, so that lists of active objects can be kept.
+    // Untagged objects (trajectory dots, pooled sounds, pop-ups) come and go every few frames: they count apart,
+    // so that they do not make the lists of bricks, birds and pigs be worked out again.
+    static inline std::uint64_t s_activeChanges[2] = {0, 0};
+    static std::uint64_t& ActiveChanges(std::string_view tag) { return s_activeChanges[tag == "Untagged" ? 0 : 1]; }
+    void CountActiveChange() const { ++ActiveChanges(_tag); }
 };
 
 template <class T>

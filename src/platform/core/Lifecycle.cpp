@@ -56,7 +56,9 @@ private:
 
 void Lifecycle::CollectActive(GameObject& obj, bool parentActive, std::vector<GameObject*>& out) {
     const bool active = parentActive && obj._activeSelf;
-    GameObject::s_activeChanges += active != obj._activeInHierarchy ? 1 : 0;
+    if (active != obj._activeInHierarchy) {
+        obj.CountActiveChange();
+    }
     obj._activeInHierarchy = active;
     if (!obj._activeInHierarchy) {
         return;
@@ -119,7 +121,7 @@ void Lifecycle::Deactivate(GameObject& root) {
             continue;  // still active, or already off with its subtree
         }
         obj->_activeInHierarchy = false;
-        ++GameObject::s_activeChanges;
+        obj->CountActiveChange();
         dormant.push_back(obj);
         const auto& children = obj->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -213,7 +215,9 @@ void Lifecycle::DestroyObject(GameObject& root) {
         }
     }
     for (GameObject* obj : subtree) {
-        GameObject::s_activeChanges += obj->_activeInHierarchy ? 1 : 0;
+        if (obj->_activeInHierarchy) {
+            obj->CountActiveChange();
+        }
         obj->_activeInHierarchy = false;
         for (std::size_t i = 0; i < obj->_components.size(); ++i) {
             if (obj->_components[i]->_live) {

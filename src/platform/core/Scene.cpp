@@ -62,7 +62,7 @@ void Scene::RemoveRoot(GameObject* obj) {
 }
 
 void Scene::IndexTag(GameObject* obj) {
-    ++GameObject::s_activeChanges;
+    obj->CountActiveChange();
     for (Tagged& t : _tagged) {
         if (t.tag == obj->tag()) {
             t.all.push_back(obj);
@@ -73,7 +73,7 @@ void Scene::IndexTag(GameObject* obj) {
 }
 
 void Scene::UnindexTag(GameObject* obj) {
-    ++GameObject::s_activeChanges;
+    obj->CountActiveChange();
     for (Tagged& t : _tagged) {
         if (t.tag == obj->tag()) {
             auto it = std::find(t.all.begin(), t.all.end(), obj);
@@ -89,11 +89,12 @@ void Scene::AppendTagged(std::string_view tag, std::vector<GameObject*>& out) co
     for (const Tagged& t : _tagged) {
         if (t.tag == tag) {
             // Asked for several times a frame, over every level's objects; most frames nothing changes.
-            if (t.seen != GameObject::s_activeChanges) {
+            const std::uint64_t changes = GameObject::ActiveChanges(t.tag);
+            if (t.seen != changes) {
                 t.active.clear();
                 std::copy_if(t.all.begin(), t.all.end(), std::back_inserter(t.active),
                              [](const GameObject* o) { return o->activeInHierarchy(); });
-                t.seen = GameObject::s_activeChanges;
+                t.seen = changes;
             }
             out.insert(out.end(), t.active.begin(), t.active.end());
             return;

@@ -151,7 +151,7 @@ TEST_F(LifecycleTest, FailedSceneBuildKeepsTheCurrentScene) {
 }
 
 // The search is asked again and again between changes: every change of activity, tag or existence shows, and
-// the order stays that of creation.
+// the order stays that of creation. Untagged objects are counted apart from tagged ones: both lists stay right.
 TEST_F(LifecycleTest, TagSearchFindsActiveObjectsOnly) {
     GameObject* a = world.Create("A");
     GameObject* b = world.Create("B");
@@ -162,12 +162,20 @@ TEST_F(LifecycleTest, TagSearchFindsActiveObjectsOnly) {
     }
     b->SetActive(false);
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a, c));
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(tower));
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Bird").empty());
+    // An untagged parent takes its tagged child along.
     tower->SetActive(false);
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a));
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Untagged").empty());
+    GameObject* dot = world.Create("Dot");
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(dot));
+    dot->SetActive(false);
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Untagged").empty());
     b->SetActive(true);
     tower->SetActive(true);
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(a, b, c));
+    EXPECT_THAT(GameObject::FindGameObjectsWithTag("Untagged"), ElementsAre(tower));
     a->SetTag("Bird");
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Pig"), ElementsAre(b, c));
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Bird"), ElementsAre(a));
