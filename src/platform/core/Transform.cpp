@@ -10,6 +10,7 @@ namespace krovnik::platform {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    _positionKnown = false;
     for (Transform* c : _children) {
         c->MarkChanged();
     }
@@ -43,7 +44,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 Vector3 Transform::position() const {
-    return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+    // Asked for many times between changes (every body, every frame, by several systems); the same sum as
+    // before, so the answer is the same to the last bit.
+    if (!_positionKnown) {
+        _position = _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+        _positionKnown = true;
+    }
+    return _position;
 }
 
 Quaternion Transform::rotation() const {

@@ -63,6 +63,9 @@ private:
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    // The world position, kept until this pose or an ancestor's changes.
+    mutable Vector3 _position{};
+    mutable bool _positionKnown = false;
 };
 
 }  // namespace krovnik::platform

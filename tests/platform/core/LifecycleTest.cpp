@@ -260,4 +260,35 @@ TEST_F(LifecycleTest, TransformWorldPoseAcrossParents) {
     EXPECT_NEAR(child->transform().eulerAngles().z, 90.0f, 1e-3f);
 }
 
+// The world position is kept between changes: any change above an object shows in it at once.
+TEST_F(LifecycleTest, WorldPositionFollowsEveryChangeAbove) {
+    Transform& top = world.Create("Top")->transform();
+    Transform& mid = world.Create("Mid", &top.gameObject())->transform();
+    Transform& low = world.Create("Low", &mid.gameObject())->transform();
+    Transform& other = world.Create("Other")->transform();
+    other.SetPosition({-3, 4, 0});
+    low.SetLocalPosition({1, 2, 0});
+    (void)low.position();
+    auto check = [&](const char* what) {
+        const Vector3 expected = mid.TransformPoint(low.localPosition());
+        const Vector3 got = low.position();
+        EXPECT_EQ(got.x, expected.x) << what;
+        EXPECT_EQ(got.y, expected.y) << what;
+    };
+    top.SetPosition({5, 1, 0});
+    check("top moves");
+    top.SetEulerAngles({0, 0, 30});
+    check("top turns");
+    top.SetLocalScale({2, 3, 1});
+    check("top grows");
+    mid.SetLocalPosition({0, -7, 0});
+    check("mid moves");
+    mid.SetLocalEulerAngles({0, 0, -45});
+    check("mid turns");
+    mid.SetParent(&other, false);
+    check("mid changes parent");
+    low.SetLocalPosition({3, 0, 0});
+    check("low moves");
+}
+
 }  // namespace
