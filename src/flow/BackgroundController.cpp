@@ -33,6 +33,11 @@ std::vector<std::shared_ptr<platform::Texture>> PicturesOf(const Backgrounds& re
     return pictures;
 }
 
+bool Shown(const Backgrounds& record) {
+    return std::any_of(record.Background.begin(), record.Background.end(),
+                       [](const platform::GameObject* obj) { return obj != nullptr && obj->activeInHierarchy(); });
+}
+
 }  // namespace
 
 void BackgroundController::Awake() {
@@ -55,8 +60,10 @@ void BackgroundController::PrepareEpisode(int episode) {
             }
         }
     }
+    // The background on show stays until the level opens (behind an episode's map, say): released, it would
+    // only be decoded again, in one frame, for the next draw.
     for (const Backgrounds& record : Episodes) {
-        if (record.Episode != episode) {
+        if (record.Episode != episode && !Shown(record)) {
             for (const auto& picture : PicturesOf(record)) {
                 if (std::find(keep.begin(), keep.end(), picture) == keep.end()) {
                     picture->Release();
@@ -68,7 +75,6 @@ void BackgroundController::PrepareEpisode(int episode) {
 
 void BackgroundController::OpenLevel(int /*level*/) {
     const int episode = GameController::Instance ? GameController::Instance->CurrentEpisode() : 0;
-    PrepareEpisode(episode);
     for (const Backgrounds& record : Episodes) {
         for (platform::GameObject* obj : record.Background) {
             if (obj != nullptr) {
@@ -76,6 +82,7 @@ void BackgroundController::OpenLevel(int /*level*/) {
             }
         }
     }
+    PrepareEpisode(episode);
 }
 
 const std::vector<std::shared_ptr<platform::AudioClip>>* BackgroundController::MusicOf(int episode) const {

@@ -1,4 +1,8 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <stdexcept>
 #include <string>
@@ -8,6 +12,9 @@
 #include "flow/FlowRig.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/services/Analytics.h"
 #include "runtime/AudioUtility.h"
 
@@ -246,6 +253,51 @@ TEST_F(GameControllerTest, AnEpisodesOwnMusicPlaysInItsLevels) {
     Open(1);
     rig.world.StepSeconds(2.2);
     EXPECT_TRUE(music.Clip == game[0] || music.Clip == game[1]);
+}
+
+// Choosing another episode puts its map over the background on show: that one keeps its pictures (released,
+// they would only be decoded again for the next frame) until a level of the other episode opens.
+TEST_F(GameControllerTest, TheBackgroundOnShowKeepsItsPicturesUntilALevelElsewhereOpens) {
+    const auto dir = std::filesystem::temp_directory_path() / ("krovnik-backgrounds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    Texture::SetPreparing(true);
+    auto layer = [&](const char* name) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 30, 90, 200, 255));
+        const auto file = dir / name;
+        EXPECT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+        SDL_FreeSurface(s);
+        GameObject* obj = rig.world.Create(name);
+        obj->AddComponent<SpriteRenderer>()->Sprite = Sprite::Create(Texture::Load(file));
+        return obj;
+    };
+    GameObject* first = layer("first.png");
+    GameObject* second = layer("second.png");
+    second->SetActive(false);
+    auto* backgrounds = rig.world.Create("Backgrounds")->AddComponent<BackgroundController>();
+    backgrounds->Episodes = {{1, {first}, {}}, {2, {second}, {}}};
+    Texture& firstPicture = *first->GetComponent<SpriteRenderer>()->Sprite->texture;
+    Texture& secondPicture = *second->GetComponent<SpriteRenderer>()->Sprite->texture;
+    auto waitPrepared = [](const Texture& t) {
+        for (int i = 0; i < 5000 && !t.prepared(); ++i) {
+            SDL_Delay(1);
+        }
+        return t.prepared();
+    };
+    backgrounds->PrepareEpisode(1);
+    ASSERT_TRUE(waitPrepared(firstPicture));
+    rig.controller->Play(2);
+    EXPECT_TRUE(waitPrepared(secondPicture));
+    EXPECT_TRUE(firstPicture.prepared());
+    rig.levels->SelectLevel(29, "29");
+    rig.levels->PlayLevel();
+    rig.world.Step();
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_FALSE(firstPicture.prepared());
+    EXPECT_TRUE(secondPicture.prepared());
+    Texture::SetPreparing(false);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
