@@ -54,8 +54,10 @@ void BackgroundController::PrepareEpisode(int episode) {
     std::vector<std::shared_ptr<platform::Texture>> keep;
     for (const Backgrounds& record : Episodes) {
         if (record.Episode == episode) {
+            // A level opened at once after its episode was chosen shows the sky for a frame or two rather than
+            // stop a frame for three large decodes.
             for (auto& picture : PicturesOf(record)) {
-                picture->Prepare();
+                picture->PrepareAhead();
                 keep.push_back(std::move(picture));
             }
         }

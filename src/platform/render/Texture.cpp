@@ -219,6 +219,11 @@ void Texture::Prepare() {
     _decoding = ImageDecoder::Decode(_source);
 }
 
+void Texture::PrepareAhead() {
+    Prepare();
+    _decodeOnDraw = _decodeOnDraw || _decoding.valid();
+}
+
 bool Texture::prepared() const {
     return uploaded() || _surface != nullptr || _decoding.ready();
 }

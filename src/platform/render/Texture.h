@@ -58,6 +58,9 @@ public:
     // A picture from a file starts decoding on a worker thread unless it is decoded already. Only where
     // pictures are drawn as play goes (a window: SetPreparing); elsewhere nothing is decoded before it is needed.
     void Prepare();
+    // Prepare, for a picture that may be drawn before its decoding is done: that draw shows nothing instead of
+    // waiting for it, and the picture shows a frame or two later.
+    void PrepareAhead();
     static void SetPreparing(bool on) { s_preparing = on; }
     // Whether the next draw finds the pixels decoded (it may still have to copy them to the renderer).
     bool prepared() const;
