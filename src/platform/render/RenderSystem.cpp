@@ -51,9 +51,8 @@ RenderSystem::RenderSystem(bool headless) {
             }
         }
     }
-    if (_window == nullptr) {
-        CreateHeadlessTarget();
-    }
+    // Without a window the off-screen target is made by the first draw (a screenshot): a run that draws
+    // nothing does not hold a cleared frame of 3.5 MiB, which every copy of the automatic player would map.
 }
 
 RenderSystem::~RenderSystem() {
