@@ -38,6 +38,7 @@ const LOOKS = {
   map: [[{ x: 594, y: 112 }, [114, 117, 124]], [{ x: 420, y: 60 }, [76, 105, 131]]],  // level 7 locked, the dusk sky
   advert: [[{ x: 722, y: 32 }, [194, 78, 78]]],  // the red close button
   won: [[{ x: 420, y: 97 }, [124, 195, 118]], [{ x: 420, y: 175 }, [248, 194, 67]]],  // green header, gold star
+  capital: [[{ x: 420, y: 30 }, [70, 96, 148]], [{ x: 600, y: 20 }, [69, 94, 146]]],  // episode 3's evening sky
 };
 const level2Open = (img) => near(img.at(287, 112), [188, 115, 44]);  // orange as level 1 was, not grey
 
@@ -174,6 +175,13 @@ async function main() {
     await waitForLook(page, "map");
     await screenshot(page, "episode-1-after-reload");
     assert.ok(level2Open(await look(page)), "level 2 is still locked after the reload");
+
+    // A level of another episode, opened at once: its own backgrounds show (this browser decodes on the
+    // page's thread, so a picture must not wait for a worker that is not there).
+    await page.goto(`${url}&level=84`);
+    await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 60000 });
+    await waitForLook(page, "capital");
+    await screenshot(page, "level-84");
     console.log(`web test passed; screenshots in ${artefacts}`);
   } finally {
     await context.close();

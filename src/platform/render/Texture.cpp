@@ -221,7 +221,8 @@ void Texture::Prepare() {
 
 void Texture::PrepareAhead() {
     Prepare();
-    _decodeOnDraw = _decodeOnDraw || _decoding.valid();
+    // Without workers (the browser) a ticket is never ready before it is taken: the draw must take it.
+    _decodeOnDraw = _decodeOnDraw || (_decoding.valid() && ImageDecoder::HasWorkers());
 }
 
 bool Texture::prepared() const {
