@@ -190,7 +190,8 @@ SDL_Texture* Texture::Native(SDL_Renderer* renderer) {
     }
     if (_decodeOnDraw) {
         Prepare();
-        if (_surface == nullptr && _decoding.valid() && !_decoding.ready()) {
+        // Only a worker finishes a decoding by itself: without one (the browser) this draw has to take it.
+        if (_surface == nullptr && _decoding.valid() && !_decoding.ready() && ImageDecoder::HasWorkers()) {
             return nullptr;
         }
         _decodeOnDraw = false;
@@ -221,8 +222,7 @@ void Texture::Prepare() {
 
 void Texture::PrepareAhead() {
     Prepare();
-    // Without workers (the browser) a ticket is never ready before it is taken: the draw must take it.
-    _decodeOnDraw = _decodeOnDraw || (_decoding.valid() && ImageDecoder::HasWorkers());
+    _decodeOnDraw = true;
 }
 
 bool Texture::prepared() const {
