@@ -4,12 +4,14 @@
 #include <string>
 
 #include "platform/app/Application.h"
+#include "platform/content/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/DecodedImage.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -77,6 +79,22 @@ void BM_DrawFrame(benchmark::State& state) {
     state.SetLabel("300 sprites, 5 lines, 20 texts, 1280x720 software");
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+// The largest pictures shipped: an episode's 2048x512 background layer, read and decoded as a worker does.
+void BM_DecodeBackgroundLayer(benchmark::State& state) {
+    const auto file = Assets::DefaultRoot() / "sprites" / "world" / "layer_near_ep1.png";
+    for (auto _ : state) {
+        std::string error;
+        auto image = DecodedImage::DecodeFile(file, error);
+        if (image == nullptr) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image->pixels());
+    }
+    state.SetLabel("2048x512 RGBA PNG");
+}
+BENCHMARK(BM_DecodeBackgroundLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -116,8 +116,12 @@ std::unique_ptr<DecodedImage> DecodedImage::Decode(const void* data, std::size_t
         error = std::string("not an image: ") + IMG_GetError();
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures decode as RGBA already: a copy would cost a picture's memory and time again.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(loaded) == SDL_TRUE) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (rgba == nullptr) {
         error = std::string("image conversion failed: ") + SDL_GetError();
         return nullptr;

@@ -16,8 +16,8 @@ using namespace krovnik::platform;
 
 namespace {
 
-std::vector<std::uint8_t> Encoded(int w, int h, bool jpeg) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+std::vector<std::uint8_t> Encoded(int w, int h, bool jpeg, Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
     std::vector<std::uint8_t> out(1 << 16);
     SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
@@ -103,6 +103,7 @@ TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
     const Case cases[] = {
         {"a small PNG", Png(8, 4), 8, ""},
         {"a small JPEG", Encoded(8, 4, true), 8, ""},
+        {"a PNG without alpha", Encoded(8, 4, false, SDL_PIXELFORMAT_RGB24), 8, ""},
         {"a PNG over the caller's limit", Png(9, 4), 8, "image too large: 9x4"},
         {"a JPEG claiming 16000x16000", bigJpeg, DecodedImage::kMaxSide, "image too large: 16000x16000"},
         {"a JPEG cut before its frame header", noFrame, DecodedImage::kMaxSide, "not an image: no JPEG frame header"},
@@ -120,6 +121,8 @@ TEST(DecodedImageTest, OnlyPngAndJpegOfAcceptedSizeAreDecoded) {
         auto image = DecodedImage::Decode(c.bytes.data(), c.bytes.size(), error, c.maxSide);
         if (c.error.empty()) {
             ASSERT_NE(image, nullptr) << error;
+            EXPECT_EQ(image->surface()->format->format, SDL_PIXELFORMAT_RGBA32);
+            EXPECT_EQ(image->Pixel(3, 2)[3], 255);
             EXPECT_EQ(image->width(), 8);
             EXPECT_EQ(image->height(), 4);
             EXPECT_NEAR(image->Pixel(3, 2)[1], 200, 8);
