@@ -66,12 +66,13 @@ int ClipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, bool useX, float limi
 void RenderContext::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
                          const SDL_Color colors[4], bool opaque) {
     // SDL's software rasteriser overflows on large textured triangles (it crashes reading past the texture),
-    // so textured quads larger than a tile are drawn as a grid of smaller quads.
+    // so there textured quads larger than a tile are drawn as a grid of smaller quads. GL needs no grid: its
+    // pieces' overlaps would be drawn twice, blended ones darker.
     constexpr float kTile = 256.0f;
     if (_software && texture != nullptr && Copy(texture, corners, uv, colors, opaque)) {
         return;
     }
-    if (texture != nullptr) {
+    if (_software && texture != nullptr) {
         float spanX = 0.0f;
         float spanY = 0.0f;
         for (int i = 0; i < 4; ++i) {
@@ -216,17 +217,13 @@ void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4],
         minY = std::min(minY, corners[i].y);
         maxY = std::max(maxY, corners[i].y);
     }
-    // The last pixel's far edge: SDL's rasteriser writes past the target for points on it.
-    const auto w = static_cast<float>(width) - 1.0f;
-    const auto h = static_cast<float>(height) - 1.0f;
+    // SDL's software rasteriser writes past the target for points on its far edge: there pieces stop at the
+    // last pixel's far edge. GL draws up to the edge itself.
+    const auto w = static_cast<float>(width) - (_software ? 1.0f : 0.0f);
+    const auto h = static_cast<float>(height) - (_software ? 1.0f : 0.0f);
     if (maxX < 0.0f || maxY < 0.0f || minX > w || minY > h) {
         return;  // off the target
     }
-    // SDL's software rasteriser misbehaves (and can crash) on triangles that reach far outside the target,
-    // so quads that cross its edges are cut to it first.
-    SDL_Vertex a[8];
-    SDL_Vertex b[8];
-    int n = 4;
     // Texture coordinates stay half a texel inside the texture: SDL's software rasteriser reads one texel
     // past the edge at exactly 0 or 1.
     float insetU = 0.0f;
@@ -239,13 +236,62 @@ void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4],
             insetV = 0.5f / static_cast<float>(th);
         }
     }
+    SDL_FPoint t[4];
     for (int i = 0; i < 4; ++i) {
-        SDL_FPoint t = uv[i];
+        t[i] = uv[i];
         if (texture != nullptr) {
-            t.x = std::clamp(t.x, insetU, 1.0f - insetU);
-            t.y = std::clamp(t.y, insetV, 1.0f - insetV);
+            t[i].x = std::clamp(t[i].x, insetU, 1.0f - insetU);
+            t[i].y = std::clamp(t[i].y, insetV, 1.0f - insetV);
         }
-        a[i] = {corners[i], colors[i], t};
+    }
+    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    // Corners 0-1 along one edge and 0-3 along the other, in the texture as on the target.
+    const bool rectangle = corners[0].y == corners[1].y && corners[3].y == corners[2].y &&
+                           corners[0].x == corners[3].x && corners[1].x == corners[2].x && t[0].y == t[1].y &&
+                           t[3].y == t[2].y && t[0].x == t[3].x && t[1].x == t[2].x && corners[0].x != corners[1].x &&
+                           corners[0].y != corners[3].y && sameColor(colors[0], colors[1]) &&
+                           sameColor(colors[0], colors[2]) && sameColor(colors[0], colors[3]);
+    if (rectangle) {
+        DrawPiece p{texture, opaque, true, false, 0, 0, 0, 0, 0, 0, 0, 0, colors[0], 0, 0};
+        const bool leftFirst = corners[0].x < corners[1].x;
+        const bool topFirst = corners[0].y < corners[3].y;
+        p.x0 = std::min(corners[0].x, corners[1].x);
+        p.x1 = std::max(corners[0].x, corners[1].x);
+        p.y0 = std::min(corners[0].y, corners[3].y);
+        p.y1 = std::max(corners[0].y, corners[3].y);
+        p.u0 = leftFirst ? t[0].x : t[1].x;
+        p.u1 = leftFirst ? t[1].x : t[0].x;
+        p.v0 = topFirst ? t[0].y : t[3].y;
+        p.v1 = topFirst ? t[3].y : t[0].y;
+        // Cut to the target, the texture with it.
+        auto cut = [](float& a0, float& a1, float& s0, float& s1, float lo, float hi) {
+            const float b0 = std::max(a0, lo);
+            const float b1 = std::min(a1, hi);
+            const float ds = (s1 - s0) / (a1 - a0);
+            const float n0 = s0 + (b0 - a0) * ds;
+            s1 = s0 + (b1 - a0) * ds;
+            s0 = n0;
+            a0 = b0;
+            a1 = b1;
+        };
+        if (p.x0 < 0.0f || p.x1 > w) {
+            cut(p.x0, p.x1, p.u0, p.u1, 0.0f, w);
+        }
+        if (p.y0 < 0.0f || p.y1 > h) {
+            cut(p.y0, p.y1, p.v0, p.v1, 0.0f, h);
+        }
+        if (p.x1 > p.x0 && p.y1 > p.y0) {
+            _pieces.push_back(p);
+        }
+        return;
+    }
+    // SDL's software rasteriser misbehaves (and can crash) on triangles that reach far outside the target,
+    // so quads that cross its edges are cut to it first.
+    SDL_Vertex a[8];
+    SDL_Vertex b[8];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) {
+        a[i] = {corners[i], colors[i], t[i]};
     }
     if (minX < 0.0f || minY < 0.0f || maxX > w || maxY > h) {
         n = ClipEdge(a, n, b, true, 0.0f, -1.0f);
@@ -256,20 +302,9 @@ void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4],
             return;
         }
     }
-    if (texture != _texture || opaque != _opaque) {
-        Flush();
-        _texture = texture;
-        _opaque = opaque;
-    }
-    int base = static_cast<int>(_vertices.size());
-    for (int i = 0; i < n; ++i) {
-        _vertices.push_back(a[i]);
-    }
-    for (int i = 1; i + 1 < n; ++i) {
-        _indices.push_back(base);
-        _indices.push_back(base + i);
-        _indices.push_back(base + i + 1);
-    }
+    _pieces.push_back({texture, opaque, false, false, minX, minY, maxX, maxY, 0, 0, 0, 0, colors[0],
+                       static_cast<int>(_vertices.size()), n});
+    _vertices.insert(_vertices.end(), a, a + n);
 }
 
 void RenderContext::Polyline(const Vector3* points, int count, float startWidth, float endWidth, Color startColor,
@@ -313,18 +348,63 @@ void RenderContext::Polyline(const Vector3* points, int count, float startWidth,
 }
 
 void RenderContext::Flush() {
-    if (!_indices.empty() && renderer != nullptr) {
-        const SDL_BlendMode blend = _opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (_texture != nullptr) {
-            SDL_SetTextureBlendMode(_texture, blend);
+    if (_pieces.empty()) {
+        return;
+    }
+    // SDL's software rasteriser leaves hairlines between pieces that only share an edge: there every piece
+    // is drawn whole.
+    if (!_software) {
+        _overdraw.HideCovered(_pieces);
+    }
+    // Neighbouring pieces of one texture and blending go to SDL in one call.
+    auto send = [this](SDL_Texture* texture, bool opaque) {
+        if (_indices.empty() || renderer == nullptr) {
+            return;
+        }
+        const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (texture != nullptr) {
+            SDL_SetTextureBlendMode(texture, blend);
         } else {
             SDL_SetRenderDrawBlendMode(renderer, blend);
         }
-        SDL_RenderGeometry(renderer, _texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+        SDL_RenderGeometry(renderer, texture, _batch.data(), static_cast<int>(_batch.size()), _indices.data(),
                            static_cast<int>(_indices.size()));
+    };
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    for (const DrawPiece& p : _pieces) {
+        if (p.hidden || p.x1 <= p.x0 || p.y1 <= p.y0) {
+            continue;
+        }
+        if (p.texture != texture || p.opaque != opaque) {
+            send(texture, opaque);
+            _batch.clear();
+            _indices.clear();
+            texture = p.texture;
+            opaque = p.opaque;
+        }
+        const int base = static_cast<int>(_batch.size());
+        int n = p.count;
+        if (p.rectangle) {
+            n = 4;
+            _batch.push_back({{p.x0, p.y1}, p.color, {p.u0, p.v1}});
+            _batch.push_back({{p.x1, p.y1}, p.color, {p.u1, p.v1}});
+            _batch.push_back({{p.x1, p.y0}, p.color, {p.u1, p.v0}});
+            _batch.push_back({{p.x0, p.y0}, p.color, {p.u0, p.v0}});
+        } else {
+            _batch.insert(_batch.end(), _vertices.begin() + p.first, _vertices.begin() + p.first + p.count);
+        }
+        for (int i = 1; i + 1 < n; ++i) {
+            _indices.push_back(base);
+            _indices.push_back(base + i);
+            _indices.push_back(base + i + 1);
+        }
     }
-    _vertices.clear();
+    send(texture, opaque);
+    _batch.clear();
     _indices.clear();
+    _pieces.clear();
+    _vertices.clear();
 }
 
 }  // namespace krovnik::platform

@@ -6,6 +6,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Vector.h"
+#include "platform/render/Overdraw.h"
 
 namespace krovnik::platform {
 
@@ -55,16 +56,17 @@ private:
     // many times faster than it fills triangles. False when the quad is not one.
     bool Copy(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
               bool opaque);
-    // One quad that needs no splitting: cut to the target and batched.
+    // One quad that needs no splitting: cut to the target and kept for the frame's next Flush.
     void QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], const SDL_Color colors[4],
                    bool opaque);
     Vector2 _center{};
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
-    SDL_Texture* _texture = nullptr;
-    bool _opaque = false;    // of the batch
-    bool _software = false;  // the renderer fills triangles in software
+    bool _software = false;          // the renderer fills triangles in software
+    std::vector<DrawPiece> _pieces;  // since the last Flush
+    Overdraw _overdraw;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<SDL_Vertex> _batch;
     std::vector<int> _indices;
     std::vector<float> _lengths;
 };

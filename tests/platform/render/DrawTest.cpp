@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 #include "support/TestWorld.h"
+#include "support/Xvfb.h"
 
 using namespace krovnik::platform;
 using krovnik::test::TestWorld;
@@ -326,3 +328,71 @@ TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
 }
 
 }  // namespace
+
+// With GL, as players see the game: the view is filled to its last column and row, and where a later opaque
+// picture hides part of an earlier one, the earlier one is cut at its edge without leaving a seam.
+TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam) {
+    krovnik::test::Xvfb x;
+    if (x.display().empty()) {
+        KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
+    }
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // A windowed program keeps the window libraries' memory to its end.
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    const auto dataDir = std::filesystem::temp_directory_path() / ("krovnik-window-draw-" + std::to_string(getpid()));
+    {
+        AppOptions options;
+        options.seed = 1;
+        options.dataDir = dataDir;
+        Application app(options);
+        if (app.render().headless()) {
+            KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
+        }
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->BackgroundColor = Color::black();
+        cam->GetComponent<Camera>()->OrthographicSize = 5;
+        // Opaque sky past every edge of the view; opaque ground over its lower part, its top between pixels;
+        // a translucent band across the ground's edge.
+        auto picture = [](const char* name, Vector3 at, Vector2 units, Color32 color, int order) {
+            GameObject* go = GameObject::Create(name);
+            go->transform().SetPosition(at);
+            auto* r = go->AddComponent<SpriteRenderer>();
+            r->Sprite =
+                Sprite::Create(Texture::Solid(static_cast<int>(units.x * 100), static_cast<int>(units.y * 100), color));
+            r->SortingOrder = order;
+        };
+        picture("Sky", {0, 0, 0}, {20, 12}, kBlue, 0);
+        picture("Ground", {0.3f, -4.137f, 0}, {20, 5}, kRed, 1);
+        picture("Band", {0, -1.637f, 0}, {4, 2}, {0, 255, 0, 128}, 2);
+        app.Frame(1.0f / 60.0f);
+        SDL_Surface* shot = RenderSystem::current()->Capture();
+        ASSERT_NE(shot, nullptr);
+        ASSERT_EQ(shot->w, 1280);
+        ASSERT_EQ(shot->h, 720);
+        int seams = 0;
+        for (int y = 0; y < shot->h; ++y) {
+            for (int px = 0; px < shot->w; ++px) {
+                const Color32 c = PixelAt(shot, px, y);
+                // Blue or red, or either under the translucent green: never the camera's black.
+                const bool seen = c.b > 100 || c.r > 100;
+                if (!seen) {
+                    ++seams;
+                    if (seams < 5) {
+                        ADD_FAILURE() << "pixel " << px << "," << y << " is " << Str(c);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(seams, 0);
+        // The ground's edge runs across the view at one height: the sky above it, the ground below.
+        EXPECT_TRUE(Close(PixelAt(shot, 1279, 0), kBlue)) << Str(PixelAt(shot, 1279, 0));
+        EXPECT_TRUE(Close(PixelAt(shot, 1279, 719), kRed)) << Str(PixelAt(shot, 1279, 719));
+        SDL_FreeSurface(shot);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    unsetenv("LSAN_OPTIONS");
+}
