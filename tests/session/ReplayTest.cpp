@@ -348,11 +348,9 @@ private:
 
 TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     krovnik::test::Xvfb x;
-    if (x.display().empty()) {
+    if (!x.Use()) {
         KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
     }
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     const std::string rec = File("window.jsonl").string();
     {
         SessionFiles session;
@@ -403,11 +401,9 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
 // the parent's, alone (they hung on them).
 TEST_F(ReplayTest, TheAutomaticPlayerAlsoPlaysInAWindow) {
     krovnik::test::Xvfb x;
-    if (x.display().empty()) {
+    if (!x.Use()) {
         KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
     }
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     // A windowed program keeps the window libraries' memory to its end (see above); headless runs check leaks.
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     Outcome played = Krovnik({"--autoplay", "--level", "1", "--seed", "1"}, false);

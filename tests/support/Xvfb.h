@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,15 @@ public:
     }
     ~Xvfb() { Stop(); }
     const std::string& display() const { return _display; }
+    // Points SDL's windows at this server; false when it did not start.
+    bool Use() const {
+        if (_display.empty()) {
+            return false;
+        }
+        setenv("DISPLAY", _display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        return true;
+    }
 
 private:
     bool Spawn(int n) {

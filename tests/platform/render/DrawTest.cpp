@@ -333,11 +333,9 @@ TEST_F(DrawTest, HeadlessScreenshotIsThePngOfTheFrame) {
 // picture hides part of an earlier one, the earlier one is cut at its edge without leaving a seam.
 TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam) {
     krovnik::test::Xvfb x;
-    if (x.display().empty()) {
+    if (!x.Use()) {
         KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
     }
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     // A windowed program keeps the window libraries' memory to its end.
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     const auto dataDir = std::filesystem::temp_directory_path() / ("krovnik-window-draw-" + std::to_string(getpid()));
