@@ -2,6 +2,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -336,8 +339,11 @@ TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam
     if (!x.Use()) {
         KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
     }
-    // A windowed program keeps the window libraries' memory to its end.
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+#ifdef __SANITIZE_ADDRESS__
+    // The X11 and D-Bus libraries that SDL loads for the window keep some memory to the end; the render
+    // code's own leaks are checked by the headless tests.
+    __lsan::ScopedDisabler windowLibraries;
+#endif
     const auto dataDir = std::filesystem::temp_directory_path() / ("krovnik-window-draw-" + std::to_string(getpid()));
     {
         AppOptions options;
@@ -392,5 +398,4 @@ TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    unsetenv("LSAN_OPTIONS");
 }
