@@ -12,6 +12,23 @@ constexpr std::size_t kMaxCovers = 128;
 
 }  // namespace
 
+void DrawPiece::Cut(float nx0, float ny0, float nx1, float ny1) {
+    const float du = (u1 - u0) / (x1 - x0);
+    const float dv = (v1 - v0) / (y1 - y0);
+    const float cu0 = nx0 != x0 ? u0 + (nx0 - x0) * du : u0;
+    const float cu1 = nx1 != x1 ? u0 + (nx1 - x0) * du : u1;
+    const float cv0 = ny0 != y0 ? v0 + (ny0 - y0) * dv : v0;
+    const float cv1 = ny1 != y1 ? v0 + (ny1 - y0) * dv : v1;
+    u0 = cu0;
+    u1 = cu1;
+    v0 = cv0;
+    v1 = cv1;
+    x0 = nx0;
+    y0 = ny0;
+    x1 = nx1;
+    y1 = ny1;
+}
+
 void Overdraw::HideCovered(std::vector<DrawPiece>& pieces) {
     // Walked from the last piece: each is hidden by the opaque ones drawn after it.
     _covers.clear();
@@ -39,21 +56,7 @@ void Overdraw::HideCovered(std::vector<DrawPiece>& pieces) {
             continue;
         }
         if (p->rectangle) {
-            // New texture coordinates from the old mapping, at the edges that moved only.
-            const float du = (p->u1 - p->u0) / (p->x1 - p->x0);
-            const float dv = (p->v1 - p->v0) / (p->y1 - p->y0);
-            const float u0 = box.lo[0] != p->x0 ? p->u0 + (box.lo[0] - p->x0) * du : p->u0;
-            const float u1 = box.hi[0] != p->x1 ? p->u0 + (box.hi[0] - p->x0) * du : p->u1;
-            const float v0 = box.lo[1] != p->y0 ? p->v0 + (box.lo[1] - p->y0) * dv : p->v0;
-            const float v1 = box.hi[1] != p->y1 ? p->v0 + (box.hi[1] - p->y0) * dv : p->v1;
-            p->u0 = u0;
-            p->u1 = u1;
-            p->v0 = v0;
-            p->v1 = v1;
-            p->x0 = box.lo[0];
-            p->y0 = box.lo[1];
-            p->x1 = box.hi[0];
-            p->y1 = box.hi[1];
+            p->Cut(box.lo[0], box.lo[1], box.hi[0], box.hi[1]);
             if (p->opaque && _covers.size() < kMaxCovers) {
                 _covers.push_back(box);
             }

@@ -19,6 +19,10 @@ struct DrawPiece {
     SDL_Color color{255, 255, 255, 255};
     int first = 0;
     int count = 0;
+
+    // A rectangle cut down to the part from `nx0, ny0` to `nx1, ny1`, its texture where it was: coordinates come
+    // from the old mapping, and an edge that does not move keeps its own to the last bit.
+    void Cut(float nx0, float ny0, float nx1, float ny1);
 };
 
 // Leaves out of a frame what later opaque rectangles hide (the sky behind the hills, the hills behind the

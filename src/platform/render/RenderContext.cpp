@@ -264,21 +264,8 @@ void RenderContext::QuadPiece(SDL_Texture* texture, const SDL_FPoint corners[4],
         p.v0 = topFirst ? t[0].y : t[3].y;
         p.v1 = topFirst ? t[3].y : t[0].y;
         // Cut to the target, the texture with it.
-        auto cut = [](float& a0, float& a1, float& s0, float& s1, float lo, float hi) {
-            const float b0 = std::max(a0, lo);
-            const float b1 = std::min(a1, hi);
-            const float ds = (s1 - s0) / (a1 - a0);
-            const float n0 = s0 + (b0 - a0) * ds;
-            s1 = s0 + (b1 - a0) * ds;
-            s0 = n0;
-            a0 = b0;
-            a1 = b1;
-        };
-        if (p.x0 < 0.0f || p.x1 > w) {
-            cut(p.x0, p.x1, p.u0, p.u1, 0.0f, w);
-        }
-        if (p.y0 < 0.0f || p.y1 > h) {
-            cut(p.y0, p.y1, p.v0, p.v1, 0.0f, h);
+        if (p.x0 < 0.0f || p.y0 < 0.0f || p.x1 > w || p.y1 > h) {
+            p.Cut(std::max(p.x0, 0.0f), std::max(p.y0, 0.0f), std::min(p.x1, w), std::min(p.y1, h));
         }
         if (p.x1 > p.x0 && p.y1 > p.y0) {
             _pieces.push_back(p);
