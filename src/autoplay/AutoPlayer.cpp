@@ -23,6 +23,7 @@
 #include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Health.h"
+#include "gameplay/ScoreKeeper.h"
 #include "gameplay/SlingShot.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
@@ -428,8 +429,12 @@ bool AutoPlayer::PlayLevel(int level, double start) {
 void AutoPlayer::PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const {
     double share = _firstSampled > 0 ? static_cast<double>(_firstHits) / _firstSampled : 0.0;
     double difficulty = (1.0 - share) + std::max(0, used - 1);
-    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f\n", level,
-                won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty);
+    // The score the win view shows: the bonus for unused birds counts only at a win.
+    int points = ScoreKeeper::Instance ? ScoreKeeper::Instance->Points() : 0;
+    int score = won ? ScoreKeeper::Total(points, std::max(0, given - used)) : points;
+    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f score=%d\n",
+                level, won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty,
+                score);
     std::fflush(stdout);
 }
 
