@@ -28,5 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://krovnik.example/)
 # The run-time libraries come from dpkg-shlibdeps; the font and the certificates (https banner hosts) by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, ca-certificates")
+# The mixer and libcurl are opened when first needed, not linked, so the library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, ca-certificates, libsdl2-mixer-2.0-0, libcurl4")
 include(CPack)

@@ -141,7 +141,7 @@ void LevelSet::Awake() {
         GameObject* level = nullptr;
         try {
             const std::string name = Folder + "/" + stem;
-            if (auto prefab = Assets::Load<Prefab>(name)) {
+            if (auto prefab = Assets::LoadOnce<Prefab>(name)) {
                 // Inactive until it is played, whatever the file says.
                 level = prefab->Build(gameObject().scene(), &transform());
                 CheckLevel(*level, Assets::DisplayPath(Assets::PathOf(name, ".json")), stem, World);

@@ -13,11 +13,76 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/LateLibrary.h"
 #include "platform/core/Log.h"
 
 namespace krovnik::platform {
 
 namespace {
+
+// The mixer's functions, bound when a sound device is first opened: a headless run never opens one, and the
+// mixer brings a decoder library for every format it knows. The page links the mixer into itself.
+struct MixerApi {
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+    decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_GetChunk) GetChunk = nullptr;
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+
+    bool Bind(std::string& error) {
+#ifdef __EMSCRIPTEN__
+        (void)error;
+        AllocateChannels = &Mix_AllocateChannels;
+        HaltChannel = &Mix_HaltChannel;
+        FreeChunk = &Mix_FreeChunk;
+        CloseAudio = &Mix_CloseAudio;
+        Quit = &Mix_Quit;
+        VolumeMusic = &Mix_VolumeMusic;
+        Volume = &Mix_Volume;
+        PlayingMusic = &Mix_PlayingMusic;
+        LoadWAV_RW = &Mix_LoadWAV_RW;
+        LoadMUS_RW = &Mix_LoadMUS_RW;
+        PlayMusic = &Mix_PlayMusic;
+        FreeMusic = &Mix_FreeMusic;
+        HaltMusic = &Mix_HaltMusic;
+        PlayChannel = &Mix_PlayChannel;
+        Playing = &Mix_Playing;
+        GetChunk = &Mix_GetChunk;
+        Init = &Mix_Init;
+        OpenAudio = &Mix_OpenAudio;
+        return true;
+#else
+        static LateLibrary lib("libSDL2_mixer-2.0.so.0");
+        if (!(lib.Bind(AllocateChannels, "Mix_AllocateChannels") && lib.Bind(HaltChannel, "Mix_HaltChannel") &&
+              lib.Bind(FreeChunk, "Mix_FreeChunk") && lib.Bind(CloseAudio, "Mix_CloseAudio") &&
+              lib.Bind(Quit, "Mix_Quit") && lib.Bind(VolumeMusic, "Mix_VolumeMusic") &&
+              lib.Bind(Volume, "Mix_Volume") && lib.Bind(PlayingMusic, "Mix_PlayingMusic") &&
+              lib.Bind(LoadWAV_RW, "Mix_LoadWAV_RW") && lib.Bind(LoadMUS_RW, "Mix_LoadMUS_RW") &&
+              lib.Bind(PlayMusic, "Mix_PlayMusic") && lib.Bind(FreeMusic, "Mix_FreeMusic") &&
+              lib.Bind(HaltMusic, "Mix_HaltMusic") && lib.Bind(PlayChannel, "Mix_PlayChannel") &&
+              lib.Bind(Playing, "Mix_Playing") && lib.Bind(GetChunk, "Mix_GetChunk") && lib.Bind(Init, "Mix_Init") &&
+              lib.Bind(OpenAudio, "Mix_OpenAudio"))) {
+            error = lib.error();
+            return false;
+        }
+        return true;
+#endif
+    }
+};
+MixerApi mix;
 
 class SilentBackend final : public AudioBackend {
 public:
@@ -42,21 +107,21 @@ public:
     static constexpr std::size_t kDecodedBudget = 12u << 20;  // the music in play and the common sounds
     static constexpr std::size_t kLongBytes = 256u << 10;
 
-    MixerBackend() { _owner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0); }
+    MixerBackend() { _owner.assign(static_cast<std::size_t>(mix.AllocateChannels(kInitialChannels)), 0); }
 
     ~MixerBackend() override {
         EndStream();
-        Mix_HaltChannel(-1);
+        mix.HaltChannel(-1);
         for (Decoding& d : _decoding) {
             if (Mix_Chunk* chunk = d.result.get().chunk) {
-                Mix_FreeChunk(chunk);
+                mix.FreeChunk(chunk);
             }
         }
         for (Decoded& d : _decoded) {
-            Mix_FreeChunk(d.chunk);
+            mix.FreeChunk(d.chunk);
         }
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix.CloseAudio();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -107,14 +172,14 @@ public:
         }
         std::erase_if(_waiting, [&](const Waiting& w) { return w.voice == voice; });
         if (int channel = ChannelOf(voice); channel >= 0) {
-            Mix_HaltChannel(channel);
+            mix.HaltChannel(channel);
             _owner[static_cast<std::size_t>(channel)] = 0;
         }
     }
 
     void SetVolume(Voice voice, float volume) override {
         if (voice != 0 && voice == _stream.voice) {
-            Mix_VolumeMusic(Level(volume));
+            mix.VolumeMusic(Level(volume));
             return;
         }
         for (Waiting& w : _waiting) {
@@ -123,12 +188,12 @@ public:
             }
         }
         if (int channel = ChannelOf(voice); channel >= 0) {
-            Mix_Volume(channel, Level(volume));
+            mix.Volume(channel, Level(volume));
         }
     }
 
     void Update() override {
-        if (_stream.music != nullptr && Mix_PlayingMusic() == 0) {
+        if (_stream.music != nullptr && mix.PlayingMusic() == 0) {
             EndStream();  // it came to its end
         }
         // A long sound that has stopped goes at once: it decodes again on a worker, without a hitch.
@@ -137,7 +202,7 @@ public:
                 return false;
             }
             _bytes -= d.chunk->alen;
-            Mix_FreeChunk(d.chunk);
+            mix.FreeChunk(d.chunk);
             return true;
         });
         for (auto it = _decoding.begin(); it != _decoding.end();) {
@@ -203,7 +268,7 @@ private:
     // Reads only the mixer's device format: safe on any thread.
     static Result Decode(const std::vector<std::uint8_t>& data) {
         Result r;
-        r.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
+        r.chunk = mix.LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
         if (r.chunk == nullptr) {
             r.error = Mix_GetError();
         }
@@ -212,17 +277,17 @@ private:
 
     // The music stream's new voice; 0 if it is taken or the data cannot be streamed.
     Voice Stream(std::shared_ptr<const std::vector<std::uint8_t>> data, bool loop, float volume) {
-        if (_stream.music != nullptr && Mix_PlayingMusic() != 0) {
+        if (_stream.music != nullptr && mix.PlayingMusic() != 0) {
             return 0;
         }
         EndStream();
-        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
+        Mix_Music* music = mix.LoadMUS_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1);
         if (music == nullptr) {
             return 0;
         }
-        Mix_VolumeMusic(Level(volume));
-        if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
-            Mix_FreeMusic(music);
+        mix.VolumeMusic(Level(volume));
+        if (mix.PlayMusic(music, loop ? -1 : 0) != 0) {
+            mix.FreeMusic(music);
             return 0;
         }
         _stream = {music, std::move(data), (++_serial << 16) | kStreamed};
@@ -231,18 +296,18 @@ private:
 
     void EndStream() {
         if (_stream.music != nullptr) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(_stream.music);
+            mix.HaltMusic();
+            mix.FreeMusic(_stream.music);
         }
         _stream = {};
     }
 
     // `voice` 0: a new one named by its channel.
     Voice Play(Mix_Chunk* chunk, bool loop, float volume, Voice voice) {
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        int channel = mix.PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 && static_cast<int>(_owner.size()) < kMaxChannels) {
-            _owner.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(_owner.size()) * 2)), 0);
-            channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+            _owner.resize(static_cast<std::size_t>(mix.AllocateChannels(static_cast<int>(_owner.size()) * 2)), 0);
+            channel = mix.PlayChannel(-1, chunk, loop ? -1 : 0);
         }
         if (channel < 0 || channel >= static_cast<int>(_owner.size())) {
             return 0;  // every channel busy: this one is not heard, its source still keeps time
@@ -251,7 +316,7 @@ private:
             voice = (++_serial << 16) | static_cast<Voice>(channel);
         }
         _owner[static_cast<std::size_t>(channel)] = voice;
-        Mix_Volume(channel, Level(volume));
+        mix.Volume(channel, Level(volume));
         return voice;
     }
 
@@ -276,7 +341,7 @@ private:
                     return it->chunk;
                 }
                 _bytes -= it->chunk->alen;
-                Mix_FreeChunk(it->chunk);
+                mix.FreeChunk(it->chunk);
                 _decoded.erase(it);
                 break;
             }
@@ -295,7 +360,7 @@ private:
             auto victim = it--;
             if (!Playing(victim->chunk)) {
                 _bytes -= victim->chunk->alen;
-                Mix_FreeChunk(victim->chunk);
+                mix.FreeChunk(victim->chunk);
                 _decoded.erase(victim);
             }
         }
@@ -303,7 +368,7 @@ private:
 
     bool Playing(Mix_Chunk* chunk) const {
         for (int c = 0; c < static_cast<int>(_owner.size()); ++c) {
-            if (Mix_Playing(c) != 0 && Mix_GetChunk(c) == chunk) {
+            if (mix.Playing(c) != 0 && mix.GetChunk(c) == chunk) {
                 return true;
             }
         }
@@ -326,14 +391,17 @@ std::unique_ptr<AudioBackend> AudioBackend::Silent() {
 }
 
 std::unique_ptr<AudioBackend> AudioBackend::OpenMixer(std::string& error) {
+    if (!mix.Bind(error)) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix.Init(MIX_INIT_OGG);
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = Mix_GetError();
-        Mix_Quit();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -115,7 +115,7 @@ bool Assets::HasLoader(std::type_index type) {
     return S().loaders.contains(type);
 }
 
-std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view name) {
+std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view name, bool keep) {
     CheckName(name);
     State& s = S();
     auto key = std::make_pair(type, std::string(name));
@@ -137,7 +137,9 @@ std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view 
     if (!asset) {
         throw ContentError({}, "unknown asset \"" + std::string(name) + "\"");
     }
-    s.cache.emplace(std::move(key), asset);
+    if (keep) {
+        s.cache.emplace(std::move(key), asset);
+    }
     return asset;
 }
 

@@ -45,7 +45,13 @@ public:
     // Cached. Throws ContentError for a bad name, an unknown asset, a type without loader or a broken file.
     template <class A>
     static std::shared_ptr<A> Load(std::string_view name) {
-        return std::static_pointer_cast<A>(LoadErased(typeid(A), name));
+        return std::static_pointer_cast<A>(LoadErased(typeid(A), name, true));
+    }
+    // The same, read afresh unless cached and not kept: for a file used once (a level file is built into the
+    // scene once; keeping its parsed text would hold every level's twice for the whole run).
+    template <class A>
+    static std::shared_ptr<A> LoadOnce(std::string_view name) {
+        return std::static_pointer_cast<A>(LoadErased(typeid(A), name, false));
     }
 
     // Drops every cached asset (tests, a change of root). Loaders stay.
@@ -56,7 +62,7 @@ public:
 private:
     using ErasedLoader = std::function<std::shared_ptr<void>(std::string_view)>;
     static void RegisterErased(std::type_index type, ErasedLoader loader);
-    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view name);
+    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view name, bool keep);
 };
 
 }  // namespace krovnik::platform

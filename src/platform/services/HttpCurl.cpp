@@ -6,11 +6,47 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/LateLibrary.h"
 #include "platform/services/HttpTransfer.h"
 
 namespace krovnik::platform {
 
 namespace {
+
+// The functions of libcurl that requests use, bound when the first request starts: most runs make none.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_strerror) url_strerror = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+
+    bool Bind(LateLibrary& lib) {
+        return lib.Bind(global_init, "curl_global_init") && lib.Bind(multi_init, "curl_multi_init") &&
+               lib.Bind(multi_add_handle, "curl_multi_add_handle") &&
+               lib.Bind(multi_remove_handle, "curl_multi_remove_handle") &&
+               lib.Bind(multi_perform, "curl_multi_perform") && lib.Bind(multi_poll, "curl_multi_poll") &&
+               lib.Bind(multi_info_read, "curl_multi_info_read") && lib.Bind(easy_init, "curl_easy_init") &&
+               lib.Bind(easy_setopt, "curl_easy_setopt") && lib.Bind(easy_getinfo, "curl_easy_getinfo") &&
+               lib.Bind(easy_strerror, "curl_easy_strerror") && lib.Bind(easy_cleanup, "curl_easy_cleanup") &&
+               lib.Bind(url, "curl_url") && lib.Bind(url_set, "curl_url_set") && lib.Bind(url_get, "curl_url_get") &&
+               lib.Bind(url_strerror, "curl_url_strerror") && lib.Bind(url_cleanup, "curl_url_cleanup") &&
+               lib.Bind(free, "curl_free");
+    }
+};
 
 // What libcurl holds for one transfer.
 struct CurlTransfer {
@@ -21,12 +57,22 @@ struct CurlTransfer {
 };
 
 struct Driver {
+    CurlApi curl;
     CURLM* multi = nullptr;
     std::vector<CurlTransfer*> active;
 
-    Driver() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+    // Opens libcurl for the first request; false, with the reason, when it cannot.
+    bool Ready(std::string& error) {
+        static LateLibrary library("libcurl.so.4");
+        if (multi == nullptr && library.error().empty()) {
+            if (curl.Bind(library) && curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+                multi = curl.multi_init();
+            }
+        }
+        if (multi == nullptr) {
+            error = library.error().empty() ? "libcurl could not be started" : library.error();
+        }
+        return multi != nullptr;
     }
 };
 
@@ -49,18 +95,18 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 // Refuses what is not a well-formed http or https address before libcurl sees it.
-std::string CheckAddress(const std::string& url) {
-    CURLU* u = curl_url();
+std::string CheckAddress(const CurlApi& curl, const std::string& url) {
+    CURLU* u = curl.url();
     if (u == nullptr) {
         return "out of memory";
     }
     std::string problem;
-    CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    CURLUcode rc = curl.url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
     if (rc != CURLUE_OK) {
-        problem = std::string("malformed address: ") + curl_url_strerror(rc);
+        problem = std::string("malformed address: ") + curl.url_strerror(rc);
     } else {
         char* scheme = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
+        if (curl.url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
             problem = "address without a scheme";
         } else {
             std::string s = scheme;
@@ -69,16 +115,16 @@ std::string CheckAddress(const std::string& url) {
                 problem = "scheme '" + s + "' is not allowed (only http and https)";
             }
         }
-        curl_free(scheme);
+        curl.free(scheme);
     }
-    curl_url_cleanup(u);
+    curl.url_cleanup(u);
     return problem;
 }
 
-void Finish(CurlTransfer& c, CURLcode code) {
+void Finish(const CurlApi& curl, CurlTransfer& c, CURLcode code) {
     HttpRequest::Transfer& t = *c.owner;
     long status = 0;
-    curl_easy_getinfo(c.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(c.easy, CURLINFO_RESPONSE_CODE, &status);
     t.responseCode = status;
     if (c.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         t.Fail(HttpResult::ConnectionError,
@@ -86,7 +132,7 @@ void Finish(CurlTransfer& c, CURLcode code) {
         return;
     }
     if (code != CURLE_OK) {
-        t.Fail(HttpResult::ConnectionError, c.error[0] != '\0' ? std::string(c.error) : curl_easy_strerror(code));
+        t.Fail(HttpResult::ConnectionError, c.error[0] != '\0' ? std::string(c.error) : curl.easy_strerror(code));
         return;
     }
     t.Complete(status);
@@ -95,40 +141,50 @@ void Finish(CurlTransfer& c, CURLcode code) {
 }  // namespace
 
 void http_backend::Start(HttpRequest::Transfer& t) {
-    if (std::string problem = CheckAddress(t.url); !problem.empty()) {
-        t.Fail(HttpResult::ConnectionError, problem);
+    // A build without a web host asks for no address: that must not open libcurl.
+    if (t.url.empty()) {
+        t.Fail(HttpResult::ConnectionError, "malformed address: no address");
         return;
     }
     Driver& d = TheDriver();
+    if (std::string error; !d.Ready(error)) {
+        t.Fail(HttpResult::ConnectionError, error);
+        return;
+    }
+    const CurlApi& curl = d.curl;
+    if (std::string problem = CheckAddress(curl, t.url); !problem.empty()) {
+        t.Fail(HttpResult::ConnectionError, problem);
+        return;
+    }
     auto* c = new CurlTransfer{&t};
     t.handle = c;
-    c->easy = curl_easy_init();
-    if (c->easy == nullptr || d.multi == nullptr) {
+    c->easy = curl.easy_init();
+    if (c->easy == nullptr) {
         t.Fail(HttpResult::ConnectionError, "libcurl could not be started");
         return;
     }
     CURL* e = c->easy;
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, c);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, c->error);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, t.limits.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.limits.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.limits.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Krovnik");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, c);
+    curl.easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PRIVATE, c);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, c->error);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, t.limits.maxRedirects);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.limits.connectTimeoutMs);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, t.limits.timeoutMs);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBodyBytes));
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "Krovnik");
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, c);
     if (t.isPost) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        curl.easy_setopt(e, CURLOPT_POST, 1L);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
     }
-    if (curl_multi_add_handle(d.multi, e) != CURLM_OK) {
+    if (curl.multi_add_handle(d.multi, e) != CURLM_OK) {
         t.Fail(HttpResult::ConnectionError, "libcurl could not queue the request");
         return;
     }
@@ -144,9 +200,9 @@ void http_backend::Release(HttpRequest::Transfer& t) {
     Driver& d = TheDriver();
     if (c->easy != nullptr) {
         if (std::erase(d.active, c) != 0) {
-            curl_multi_remove_handle(d.multi, c->easy);
+            d.curl.multi_remove_handle(d.multi, c->easy);
         }
-        curl_easy_cleanup(c->easy);
+        d.curl.easy_cleanup(c->easy);
     }
     delete c;
 }
@@ -156,17 +212,18 @@ void Http::Poll() {
     if (d.active.empty()) {
         return;
     }
+    const CurlApi& curl = d.curl;
     int running = 0;
-    curl_multi_perform(d.multi, &running);
+    curl.multi_perform(d.multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(d.multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(d.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) {
             continue;
         }
         CurlTransfer* c = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &c);
+        curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &c);
         if (c != nullptr) {
-            Finish(*c, msg->data.result);
+            Finish(curl, *c, msg->data.result);
         }
     }
 }
@@ -180,7 +237,7 @@ void Http::Wait(int timeoutMs) {
         }
         return;
     }
-    curl_multi_poll(d.multi, nullptr, 0, std::max(timeoutMs, 0), nullptr);
+    d.curl.multi_poll(d.multi, nullptr, 0, std::max(timeoutMs, 0), nullptr);
 }
 
 std::size_t Http::activeRequests() {
