@@ -58,9 +58,14 @@ WinSeen Win(GameRig& rig, const std::vector<Vector2>& pulls) {
         EXPECT_NE(rig.Throw(pull), nullptr);
         EXPECT_TRUE(rig.StepUntil(GameRig::TurnOver));
     }
-    EXPECT_TRUE(rig.PlayOut());
+    EXPECT_TRUE(rig.StepUntil(GameRig::Decided));
     EXPECT_EQ(GameManager::CurrentGameState, GameState::Won);
     WinStars& view = *GameObject::Find("/UI/WinView")->GetComponent<WinStars>();
+    // The advert after the level covers the view: the stars wait for the player to close it.
+    EXPECT_TRUE(rig.StepUntil(AdSdk::isShowing, 60));
+    rig.Step(90);
+    EXPECT_EQ(view.Shown(), 0) << "a star came in under the advert";
+    AdSdk::Close();
     WinSeen seen;
     for (int frame = 0; frame < 180; ++frame) {
         const int before = view.Shown();
