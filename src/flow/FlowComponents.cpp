@@ -1,6 +1,7 @@
 #include "flow/FlowComponents.h"
 
 #include "flow/BackgroundController.h"
+#include "flow/EpisodeStars.h"
 #include "flow/FadePanel.h"
 #include "flow/GDPR.h"
 #include "flow/GameController.h"
@@ -13,6 +14,7 @@
 #include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
+#include "flow/WinStars.h"
 #include "flow/loading.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -22,6 +24,7 @@ using platform::ComponentRegistry;
 
 void RegisterFlowComponents() {
     ComponentRegistry::Register<BackgroundController>("BackgroundController");
+    ComponentRegistry::Register<EpisodeStars>("EpisodeStars");
     ComponentRegistry::Register<FadePanel>("FadePanel");
     ComponentRegistry::Register<GDPR>("GDPR");
     ComponentRegistry::Register<GameController>("GameController");
@@ -34,6 +37,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
+    ComponentRegistry::Register<WinStars>("WinStars");
     ComponentRegistry::Register<loading>("loading");
 }
 

@@ -2,7 +2,9 @@
 
 #include "flow/BackgroundController.h"
 #include "flow/FadePanel.h"
+#include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "flow/WinStars.h"
 #include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/ScoreKeeper.h"
@@ -135,13 +137,20 @@ void GameController::OpenLevel() {
 
 void GameController::Win() {
     Show(WinView, true);
+    const int level = LevelManager::Instance->CurrentLevel();
+    int stars = 1;
     if (ScoreKeeper::Instance && _gameManager != nullptr) {
-        const int given = BirdManager::GetLevelBirdCount(_gameManager->GetCurrentLevel());
-        ScoreKeeper::Instance->FinishLevel(LevelManager::Instance->CurrentLevel(),
-                                           given - _gameManager->currentBirdIndex() - 1);
+        const Level& played = _gameManager->GetCurrentLevel();
+        const int given = BirdManager::GetLevelBirdCount(played);
+        const int score = ScoreKeeper::Instance->FinishLevel(level, given - _gameManager->currentBirdIndex() - 1);
+        stars = played.StarsFor(score);
     }
-    LevelSuccess(LevelManager::Instance->CurrentLevel());
+    LevelSuccess(level);
     LevelManager::Instance->Win();
+    LevelManager::SaveStars(level, stars);
+    if (auto* shown = WinView != nullptr ? WinView->GetComponent<WinStars>() : nullptr) {
+        shown->Show(stars);
+    }
     GameOver();
 }
 

@@ -18,6 +18,9 @@ void LevelButtonLook::Describe(Fields<LevelButtonLook>& f) {
     f("WonSprite", &LevelButtonLook::WonSprite);
     f("LockedSprite", &LevelButtonLook::LockedSprite);
     f("BestScoreLabel", &LevelButtonLook::BestScoreLabel);
+    f("Stars", &LevelButtonLook::Stars);
+    f("FullStarSprite", &LevelButtonLook::FullStarSprite);
+    f("EmptyStarSprite", &LevelButtonLook::EmptyStarSprite);
 }
 
 void LevelButtonLook::OnEnable() {
@@ -38,6 +41,16 @@ void LevelButtonLook::OnEnable() {
         const int best = won ? LevelManager::LoadBestScore(level) : 0;
         BestScoreLabel->Value = best > 0 ? ScoreKeeper::Format(best) : "";
         BestScoreLabel->SetEnabled(best > 0);
+    }
+    const int stars = won ? LevelManager::EarnedStars(level) : 0;
+    for (std::size_t i = 0; i < Stars.size(); ++i) {
+        if (Image* star = Stars[i]) {
+            star->SetEnabled(won);
+            const auto& sprite = static_cast<int>(i) < stars ? FullStarSprite : EmptyStarSprite;
+            if (sprite) {
+                star->Sprite = sprite;
+            }
+        }
     }
     if (look) {
         image->Sprite = look;

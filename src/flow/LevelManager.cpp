@@ -1,11 +1,13 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "flow/FadePanel.h"
 #include "flow/GameController.h"
+#include "flow/Level.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -192,6 +194,28 @@ bool LevelManager::SaveBestScore(int level, int score) {
     }
     PlayerPrefs::SetInt(GetBestScoreKey(level), score);
     return true;
+}
+
+std::string LevelManager::GetStarsKey(int number) {
+    return LevelKeyPrefix(number) + "Stars";
+}
+
+int LevelManager::LoadStars(int level) {
+    // A stored value out of 0..3 (an edited or damaged file) shows as the nearest the game can earn.
+    return std::clamp(PlayerPrefs::GetInt(GetStarsKey(level), 0), 0, Level::MaxStars);
+}
+
+bool LevelManager::SaveStars(int level, int stars) {
+    stars = std::clamp(stars, 0, Level::MaxStars);
+    if (stars <= LoadStars(level)) {
+        return false;
+    }
+    PlayerPrefs::SetInt(GetStarsKey(level), stars);
+    return true;
+}
+
+int LevelManager::EarnedStars(int level) {
+    return LoadLevel(level) != 0 ? std::max(1, LoadStars(level)) : 0;
 }
 
 void LevelManager::Describe(platform::Fields<LevelManager>& f) {

@@ -55,6 +55,14 @@ public:
     static std::string GetBestScoreKey(int number);
     static int LoadBestScore(int level);
     static bool SaveBestScore(int level, int score);
+    // The most stars a win of the level earned (0: none stored), kept apart from the won flag; a win stores
+    // its stars only when they beat the stored ones.
+    static std::string GetStarsKey(int number);
+    static int LoadStars(int level);
+    static bool SaveStars(int level, int stars);
+    // The stars a level shows: 0 while it is not won, else the stored ones, at least 1 (a level won before it
+    // was rated, or marked won by the unlock tool, has none stored).
+    static int EarnedStars(int level);
 
 protected:
     void Awake() override;

@@ -80,6 +80,13 @@ void LevelSet::CheckLevel(const GameObject& level, const std::string& file, cons
     if (roster->Boyars + roster->Ladas + roster->Nukes + roster->Soviets + roster->Polands == 0) {
         fail("/", "Level", "", "the level gives no bird");
     }
+    // Unrated (both 0), or the third star above the second.
+    if ((roster->TwoStarScore != 0 || roster->ThreeStarScore != 0) &&
+        !(roster->TwoStarScore > 0 && roster->ThreeStarScore > roster->TwoStarScore)) {
+        fail("/", "Level", "ThreeStarScore",
+             "the third star's score (" + std::to_string(roster->ThreeStarScore) + ") must lie above the second's (" +
+                 std::to_string(roster->TwoStarScore) + "), both above 0");
+    }
     std::vector<Transform*> all;
     level.GetComponentsInChildren<Transform>(all, true);
     std::vector<const GameObject*> bodies;

@@ -28,9 +28,9 @@ public:
     WorldBounds* World = nullptr;  // where the level's bodies must lie; none: not checked
 
     // Throws a ContentError naming `file` unless `level`, built from the level file `file` of level `number`,
-    // can be played: it is named `number`, carries a Level that gives at least one bird, holds at most
-    // MaxBodies bodies, every body lies inside `world` (when given), and no rigid body's centre lies inside
-    // another rigid body (a pile on one spot would take the solver for ever).
+    // can be played: it is named `number`, carries a Level that gives at least one bird (and, when it is rated, a third
+    // star's score above the second's), holds at most MaxBodies bodies, every body lies inside `world` (when given),
+    // and no rigid body's centre lies inside another rigid body (a pile on one spot would take the solver for ever).
     static void CheckLevel(const platform::GameObject& level, const std::string& file, const std::string& number,
                            const WorldBounds* world);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/FlowRig.h"
+#include "flow/Level.h"
 #include "flow/LevelButtonLook.h"
 #include "flow/LevelMap.h"
 #include "flow/UnlockLevels.h"
@@ -331,6 +332,59 @@ TEST_F(SelectionTest, SelectingWhileThePanelHidesShowsItAgain) {
     EXPECT_TRUE(panel()->activeSelf());
     EXPECT_NEAR(scale(), 1.0f, 1e-4f);
     EXPECT_EQ(rig.levels->CurrentLevel(), 5);
+}
+
+TEST(StarsTest, AWinEarnsOneStarAndOneMoreAtOrAboveEachThreshold) {
+    SettingsDir data;
+    TestWorld world{data.path};
+    auto* rated = world.Create("Rated")->AddComponent<Level>();
+    rated->TwoStarScore = 20000;
+    rated->ThreeStarScore = 30000;
+    auto* unrated = world.Create("Unrated")->AddComponent<Level>();
+    struct Case {
+        const Level* level;
+        int score, stars;
+    } cases[] = {{rated, 0, 1},     {rated, 19999, 1},  {rated, 20000, 2},   {rated, 29999, 2},
+                 {rated, 30000, 3}, {rated, 900000, 3}, {unrated, 900000, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.level->StarsFor(c.score), c.stars) << c.level->name() << " at " << c.score;
+    }
+}
+
+// The stars sit under a key of their own; what is stored there only rises, and shows as 1 to 3 on a won level.
+TEST(StarsTest, StoredStarsOnlyRiseAndShowAsTheGameCanEarnThem) {
+    SettingsDir data;
+    TestWorld world{data.path};
+    EXPECT_EQ(LevelManager::GetStarsKey(5), "Level.005.Stars");
+    struct Case {
+        int level;
+        bool won;
+        int stored;  // -1: no key
+        int earned, storedAfter, shown;
+    } cases[] = {
+        {1, true, -1, 2, 2, 2},   // a first rated win
+        {2, true, 3, 1, 3, 3},    // a worse win keeps the best
+        {3, true, 1, 3, 3, 3},    // a better one raises it
+        {4, true, -1, 0, -1, 1},  // won before levels were rated: one star
+        {5, true, 7, 2, 7, 3},    // an absurd stored value is left alone and shows as three
+        {6, true, -9, 2, 2, 2},   // a negative one counts as none
+        {7, false, 2, 0, 2, 0},   // stars without the won flag show nothing
+    };
+    for (const Case& c : cases) {
+        if (c.won) {
+            PlayerPrefs::SetInt(LevelManager::GetLevelKey(c.level), 1);
+        }
+        if (c.stored != -1) {
+            PlayerPrefs::SetInt(LevelManager::GetStarsKey(c.level), c.stored);
+        }
+        if (c.earned > 0) {
+            LevelManager::SaveStars(c.level, c.earned);
+        }
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        EXPECT_EQ(PlayerPrefs::GetInt(LevelManager::GetStarsKey(c.level), -1), c.storedAfter);
+        EXPECT_EQ(LevelManager::EarnedStars(c.level), c.shown);
+        EXPECT_EQ(PlayerPrefs::GetInt(LevelManager::GetLevelKey(c.level), 0), c.won ? 1 : 0) << "the won flag stays";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -122,6 +124,39 @@ TEST_P(LevelFilesTest, OpensAtRestAndStaysStanding) {
     }
 }
 
+// The automatic player's best win score per level, as scripts/propose-stars wrote it beside the thresholds.
+std::map<int, int> AutoplayBest() {
+    std::map<int, int> best;
+    std::ifstream in(std::filesystem::path(KROVNIK_ASSET_DIR) / ".." / "docs" / "stars.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        int level = 0;
+        int score = 0;
+        if (std::sscanf(line.c_str(), "level %d: best=%d", &level, &score) == 2) {
+            best[level] = score;
+        }
+    }
+    return best;
+}
+
+// Rated: the second star's score above 0, the third's above it, and no higher than the automatic player's best
+// win, so the third star is known to be reachable.
+TEST_P(LevelFilesTest, IsRatedWithAThirdStarTheAutomaticPlayerReached) {
+    LevelFile file = GetParam();
+    test::TestWorld world;
+    RegisterGameComponents();
+    auto prefab =
+        Content::LoadPrefab("levels/episode" + std::to_string(file.episode) + "/" + std::to_string(file.number));
+    GameObject* level = prefab->Build(SceneManager::GetActiveScene());
+    const Level& stars = *level->GetComponent<Level>();
+    EXPECT_GT(stars.TwoStarScore, 0);
+    EXPECT_GT(stars.ThreeStarScore, stars.TwoStarScore);
+    static const std::map<int, int> best = AutoplayBest();
+    auto reached = best.find(file.number);
+    ASSERT_NE(reached, best.end()) << "docs/stars.txt has no win of this level: run scripts/propose-stars";
+    EXPECT_LE(stars.ThreeStarScore, reached->second) << "the automatic player never reached the third star";
+}
+
 // Pigs in a row from x = -20, 0.7 apart, on rows 1 apart: none lies on another.
 std::string Pigs(int n, float y = 0) {
     std::string out;
@@ -183,6 +218,17 @@ TEST(LevelCheck, ALevelThatCannotBePlayedIsRefusedNamingItsFile) {
          level + R"({"prefab": "prefabs/bricks/Crate", "name": "A", "transform": {"position": [8, 0]}},
                     {"prefab": "prefabs/bricks/Crate", "name": "B", "transform": {"position": [8.3, 0.2]}}]})",
          "/B: field \"transform.position\": the body lies on /A (at (8.3, 0.2))"},
+        {"rated", R"({"components": [{"type": "Level", "Boyars": 1, "TwoStarScore": 500, "ThreeStarScore": 200000}]})",
+         ""},
+        {"the third star below the second",
+         R"({"components": [{"type": "Level", "Boyars": 1, "TwoStarScore": 3000, "ThreeStarScore": 2000}]})",
+         "/: component Level: field \"ThreeStarScore\": the third star's score (2000) must lie above the second's "
+         "(3000), both above 0"},
+        {"only a third star", R"({"components": [{"type": "Level", "Boyars": 1, "ThreeStarScore": 2000}]})",
+         "/: component Level: field \"ThreeStarScore\": the third star's score (2000) must lie above the second's "
+         "(0), both above 0"},
+        {"a negative star score", R"({"components": [{"type": "Level", "Boyars": 1, "TwoStarScore": -5}]})",
+         "/: component Level: field \"TwoStarScore\": the number -5 is out of range (from 0 to 1e+09)"},
         {"too many bodies", level + Pigs(LevelSet::MaxBodies + 1) + "]}", "/: more than 300 bodies"},
     };
     for (const Case& c : cases) {

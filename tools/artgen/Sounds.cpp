@@ -189,6 +189,19 @@ void MakeSounds(Catalog& out) {
               "button press");
     out.Sound("sounds/score_pop", Done(Voice(0.15, Sweep(600, 1800, 0.08), Wave::Sine, Decay(30)), 0.6f),
               "score pop-up");
+    // the win view's stars, one chime each, a step higher for every star
+    {
+        const int notes[] = {76, 79, 84};
+        for (int i = 0; i < 3; ++i) {
+            const double hz = MidiToHz(notes[i]);
+            Sound chime = Mixed(0.5, {{Voice(0.5, Const(hz), Wave::Sine, Decay(9)), 1.0f},
+                                      {Voice(0.5, Const(hz * 2), Wave::Sine, Decay(14)), 0.35f},
+                                      {Voice(0.5, Const(hz * 3.01), Wave::Triangle, Decay(22)), 0.15f},
+                                      {Voice(0.12, Sweep(hz * 4, hz * 6, 0.1), Wave::Sine, Decay(40)), 0.2f}});
+            out.Sound("sounds/star_" + std::to_string(i + 1), Done(chime),
+                      "win view: star " + std::to_string(i + 1) + " appears");
+        }
+    }
     {
         Sound win(kRate, 2.2);
         const int notes[] = {72, 76, 79, 84};

@@ -169,7 +169,7 @@ void LevelButtons(Catalog& out) {
     struct State {
         const char* Name;
         Rgba Colour;
-        int Mark;  // 0 none, 1 padlock, 2 tick
+        int Mark;  // 0 none, 1 padlock, 2 a tray for the stars earned
     };
     for (const State& s : {State{"level_unlocked", kOrange, 0}, State{"level_won", Hex(0xF5C518), 2},
                            State{"level_locked", Hex(0x8A8F98), 1}}) {
@@ -182,9 +182,7 @@ void LevelButtons(Catalog& out) {
         if (s.Mark == 1) {
             c.Fill(Padlock(p), Hex(0xE8E8EE));
         } else if (s.Mark == 2) {
-            Pen small{{94, 92}, 0.5f};
-            c.FillOutlined(Circle({94, 92}, 18), Solid(kGreen), kInk, 3);
-            c.Fill(Tick(small, 12), kWhite);
+            c.Fill(Intersect(tile, RoundRect({60, 94}, {44, 15}, 12)), Hex(0x000000, 0.2f));
         }
         out.Sprite(std::string("sprites/ui/") + s.Name, c, kCentre, "level button; the number is a UI text");
     }
