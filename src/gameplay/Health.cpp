@@ -96,7 +96,9 @@ void Health::ExplodeObject() {
 }
 
 void Health::Destroy() {
-    if (ScoreKeeper::Instance) {
+    // Every contact after the fatal one schedules another Destroy while the first is pending: the body's
+    // points count at its removal only.
+    if (ScoreKeeper::Instance && gameObject().activeSelf()) {
         ScoreKeeper::Instance->AddPoints(ScoreKeeper::PointsPerBody);
     }
     MlgManager::Instance->DestroyEffect(transform().position());

@@ -5,6 +5,7 @@
 
 #include "GameplayRig.h"
 #include "gameplay/Health.h"
+#include "gameplay/ScoreKeeper.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -166,11 +167,12 @@ TEST(HealthTest, HangingBodyFallsOnlyWhenABirdPigOrBrickEntersIt) {
     }
 }
 
-TEST(HealthTest, DestroyedBodyIsReportedAgainByContactsButNotByABlast) {
+TEST(HealthTest, DestroyedBodyIsReportedAgainByContactsButNotByABlastAndScoresOnce) {
     HealthRig rig([](Health& h) {
         h.StartHealth = 15;
         h.DestroyAfter = 1;
     });
+    auto* score = rig.world.Create("Score")->AddComponent<ScoreKeeper>();
     rig.Strike(2);
     EXPECT_EQ(HealthRig::HitmarksShown(), 1);
     rig.explosion->MakeExplosion({1, 5}, 0.0f);
@@ -178,8 +180,10 @@ TEST(HealthTest, DestroyedBodyIsReportedAgainByContactsButNotByABlast) {
     EXPECT_EQ(HealthRig::HitmarksShown(), 1);
     rig.Strike(1);
     EXPECT_EQ(HealthRig::HitmarksShown(), 2);
-    rig.StepSeconds(1);
+    rig.StepSeconds(2);
     EXPECT_FALSE(rig.target->activeSelf());
+    // Both reports scheduled a removal; the body's points count once.
+    EXPECT_EQ(score->Points(), ScoreKeeper::PointsPerBody);
 }
 
 // Every contact while damaged sets off one blast, ExplosionDelay later; each blast reports both bodies in range.
