@@ -10,6 +10,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
+#include "flow/ProgressNotice.h"
 #include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
@@ -31,6 +32,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");
+    ComponentRegistry::Register<ProgressNotice>("ProgressNotice");
     ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");
