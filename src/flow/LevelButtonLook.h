@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/core/Behaviour.h"
 
@@ -24,6 +25,10 @@ public:
     std::shared_ptr<platform::Sprite> WonSprite;
     std::shared_ptr<platform::Sprite> LockedSprite;
     platform::Text* BestScoreLabel = nullptr;
+
+    // A best score as its button shows it: in full up to 999,999, above that in millions or billions, cut to a
+    // tenth ("2.1B"), so that any stored score keeps to one line.
+    static std::string BestText(int best);
 
 protected:
     void OnEnable() override;

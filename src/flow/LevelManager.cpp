@@ -1,5 +1,6 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -100,7 +101,7 @@ bool LevelManager::IsLevelLocked(int number) const {
         return false;
     }
     const int before = LevelBefore(number);
-    return before > 0 && LoadLevel(before) == 0;
+    return before > 0 && !IsLevelWon(before);
 }
 
 void LevelManager::SelectLevel(int level, const std::string& levelName) {
@@ -175,7 +176,9 @@ std::string LevelManager::GetBestScoreKey(int number) {
 }
 
 void LevelManager::SaveLevel(int level) {
-    PlayerPrefs::SetInt(GetLevelKey(level), 1);
+    if (!IsLevelWon(level)) {
+        PlayerPrefs::SetInt(GetLevelKey(level), 1);
+    }
 }
 
 int LevelManager::LoadLevel(int level) {
@@ -183,7 +186,7 @@ int LevelManager::LoadLevel(int level) {
 }
 
 int LevelManager::LoadBestScore(int level) {
-    return PlayerPrefs::GetInt(GetBestScoreKey(level), 0);
+    return std::max(0, PlayerPrefs::GetInt(GetBestScoreKey(level), 0));
 }
 
 bool LevelManager::SaveBestScore(int level, int score) {
