@@ -152,13 +152,12 @@ void SettingsDatabase::ReplaceDamaged(const std::string& reason) {
         kept = SalvageSettings(_file);
         OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason + ") and cannot be moved aside");
     }
-    Keep(kept);
-    _damage = kept.size();
+    _damage = Keep(kept) ? kept.size() : 0;
 }
 
-void SettingsDatabase::Keep(const std::map<std::string, int>& rows) {
+bool SettingsDatabase::Keep(const std::map<std::string, int>& rows) {
     if (_db == nullptr || rows.empty()) {
-        return;
+        return _db != nullptr;
     }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -167,7 +166,7 @@ void SettingsDatabase::Keep(const std::map<std::string, int>& rows) {
         SetLastError();
         Log::Error("The settings read from the damaged file could not be kept: " + _lastError);
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        return false;
     }
     for (const auto& [key, value] : rows) {
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -180,7 +179,9 @@ void SettingsDatabase::Keep(const std::map<std::string, int>& rows) {
         SetLastError();
         Log::Error("The settings read from the damaged file could not be kept: " + _lastError);
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    return true;
 }
 
 std::optional<std::size_t> SettingsDatabase::TakeDamage() {

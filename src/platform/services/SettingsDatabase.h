@@ -78,7 +78,8 @@ private:
     // Moves the damaged file aside, starts afresh (in memory when it cannot be moved) with what can still be
     // read of it, and notes it for TakeDamage.
     void ReplaceDamaged(const std::string& reason);
-    void Keep(const std::map<std::string, int>& rows);
+    // False when the rows could not be stored.
+    bool Keep(const std::map<std::string, int>& rows);
     bool MoveAside(const std::filesystem::path& file, std::filesystem::path& target);
     void CloseConnection();
 
