@@ -2,15 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace krovnik::platform {
@@ -23,9 +24,20 @@ constexpr std::size_t kHeaderSize = 100;
 constexpr std::string_view kMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kMaxKey = 200;
 
+// A settings file is a few pages; what lies beyond this is read as if the file had been cut there.
+constexpr std::size_t kMaxRead = 64u << 20;
+
 Bytes ReadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    Bytes bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxRead)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 std::uint32_t Byte(const Bytes& b, std::size_t at) {
