@@ -11,6 +11,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelMap.h"
 #include "flow/LevelSet.h"
+#include "flow/ProgressNotice.h"
 #include "flow/SettingsPanel.h"
 #include "flow/Tutorial.h"
 #include "flow/UnlockLevels.h"
@@ -34,6 +35,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<LevelManager>("LevelManager");
     ComponentRegistry::Register<LevelMap>("LevelMap");
     ComponentRegistry::Register<LevelSet>("LevelSet");
+    ComponentRegistry::Register<ProgressNotice>("ProgressNotice");
     ComponentRegistry::Register<SettingsPanel>("SettingsPanel");
     ComponentRegistry::Register<Tutorial>("Tutorial");
     ComponentRegistry::Register<UnlockLevels>("UnlockLevels");

@@ -23,6 +23,20 @@ void LevelButtonLook::Describe(Fields<LevelButtonLook>& f) {
     f("EmptyStarSprite", &LevelButtonLook::EmptyStarSprite);
 }
 
+std::string LevelButtonLook::BestText(int best) {
+    if (best < 1'000'000) {
+        return ScoreKeeper::Format(best);
+    }
+    const bool billions = best >= 1'000'000'000;
+    // Cut, never rounded up: the button never shows more than was scored.
+    const long long tenths = best * 10LL / (billions ? 1'000'000'000LL : 1'000'000LL);
+    std::string text = std::to_string(tenths / 10);
+    if (tenths < 1000 && tenths % 10 != 0) {
+        text += "." + std::to_string(tenths % 10);
+    }
+    return text + (billions ? "B" : "M");
+}
+
 void LevelButtonLook::OnEnable() {
     auto* image = GetComponent<Image>();
     auto* button = GetComponent<Button>();
@@ -31,7 +45,7 @@ void LevelButtonLook::OnEnable() {
     }
     int level = ParseLevelName(name());
     std::shared_ptr<Sprite> look = OpenSprite;
-    const bool won = button->Interactable && level > 0 && LevelManager::LoadLevel(level) != 0;
+    const bool won = button->Interactable && level > 0 && LevelManager::IsLevelWon(level);
     if (!button->Interactable) {
         look = LockedSprite;
     } else if (won) {
@@ -39,7 +53,7 @@ void LevelButtonLook::OnEnable() {
     }
     if (BestScoreLabel != nullptr) {
         const int best = won ? LevelManager::LoadBestScore(level) : 0;
-        BestScoreLabel->Value = best > 0 ? ScoreKeeper::Format(best) : "";
+        BestScoreLabel->Value = best > 0 ? BestText(best) : "";
         BestScoreLabel->SetEnabled(best > 0);
     }
     const int stars = won ? LevelManager::EarnedStars(level) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -30,6 +31,10 @@ public:
     std::vector<platform::Image*> Stars;
     std::shared_ptr<platform::Sprite> FullStarSprite;
     std::shared_ptr<platform::Sprite> EmptyStarSprite;
+
+    // A best score as its button shows it: in full up to 999,999, above that in millions or billions, cut to a
+    // tenth ("2.1B"), so that any stored score keeps to one line.
+    static std::string BestText(int best);
 
 protected:
     void OnEnable() override;

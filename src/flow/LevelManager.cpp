@@ -102,7 +102,7 @@ bool LevelManager::IsLevelLocked(int number) const {
         return false;
     }
     const int before = LevelBefore(number);
-    return before > 0 && LoadLevel(before) == 0;
+    return before > 0 && !IsLevelWon(before);
 }
 
 void LevelManager::SelectLevel(int level, const std::string& levelName) {
@@ -177,7 +177,9 @@ std::string LevelManager::GetBestScoreKey(int number) {
 }
 
 void LevelManager::SaveLevel(int level) {
-    PlayerPrefs::SetInt(GetLevelKey(level), 1);
+    if (!IsLevelWon(level)) {
+        PlayerPrefs::SetInt(GetLevelKey(level), 1);
+    }
 }
 
 int LevelManager::LoadLevel(int level) {
@@ -185,7 +187,7 @@ int LevelManager::LoadLevel(int level) {
 }
 
 int LevelManager::LoadBestScore(int level) {
-    return PlayerPrefs::GetInt(GetBestScoreKey(level), 0);
+    return std::max(0, PlayerPrefs::GetInt(GetBestScoreKey(level), 0));
 }
 
 bool LevelManager::SaveBestScore(int level, int score) {

@@ -49,9 +49,16 @@ public:
     void ChangeLevel();
     void Win();
     static std::string GetLevelKey(int number);
+    // Stores the level as won; a count that already says so (3 from the unlocking tool or another build) stays.
     static void SaveLevel(int level);
     static int LoadLevel(int level);
-    // The best score of a level (0: none yet); a score is stored only when it beats the best.
+    // A stored count says "won" only within 1..MaxStars: the game writes 1, the unlocking tool 3, and nothing
+    // writes a negative or a larger count.
+    static constexpr int MaxStars = 3;
+    static bool IsWonCount(int stored) { return stored >= 1 && stored <= MaxStars; }
+    static bool IsLevelWon(int level) { return IsWonCount(LoadLevel(level)); }
+    // The best score of a level (0: none yet, also for a negative stored value); a score is stored only when it
+    // beats the best.
     static std::string GetBestScoreKey(int number);
     static int LoadBestScore(int level);
     static bool SaveBestScore(int level, int score);

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/FlowComponents.h"
+#include "flow/ProgressNotice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -125,6 +129,43 @@ TEST_F(ConsentTest, AnyStoredAnswerRoutesStraightToTheGame) {
         Launch();
         PlayerPrefs::SetInt("result_gdpr", c.stored);
         EXPECT_EQ(Launch(), c.scene);
+    }
+}
+
+// Damaged progress is told on the first view; a consent answer that could still be read is not asked again.
+TEST_F(ConsentTest, DamagedProgressIsToldAndAKeptAnswerIsNotAskedAgain) {
+    struct Case {
+        const char* name;
+        std::size_t cut;  // bytes kept from the start of the file, the rest overwritten
+        const char* scene;
+    };
+    for (Case c : {Case{"nothing readable", 0, "GDPR"}, Case{"header overwritten", 100, "Game"}}) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        PlayerPrefs::Close();
+        std::filesystem::remove_all(data.path);
+        ASSERT_EQ(Launch(), "GDPR");
+        world->Tap(kAgree);
+        world.reset();
+        PlayerPrefs::Close();
+        const std::filesystem::path file = data.path / "settings.db";
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (c.cut == 0 || i < c.cut) {
+                bytes[i] = static_cast<char>(i * 131 + 7);
+            }
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+        EXPECT_EQ(Launch(), c.scene);
+        if (std::string(c.scene) == "GDPR") {
+            EXPECT_TRUE(Shown("/Canvas/ProgressNotice/Panel"));
+            EXPECT_EQ(GameObject::Find("/Canvas/ProgressNotice/Panel/Message")->GetComponent<Text>()->Value,
+                      ProgressNotice::LostText);
+            EXPECT_TRUE(Shown("/Canvas/MainPanel")) << "the question must still be asked";
+        }
     }
 }
 

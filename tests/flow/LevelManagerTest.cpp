@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,23 @@ TEST(LevelKeyTest, NumberIsPaddedToThreeDigits) {
     for (const Case& c : cases) {
         EXPECT_EQ(LevelManager::GetLevelKey(c.level), c.key);
         EXPECT_EQ(UnlockLevels::GetLevelKey(c.level), c.key);
+    }
+}
+
+TEST(LevelButtonLookTest, AnyBestScoreKeepsToOneShortLine) {
+    struct Case {
+        int best;
+        const char* text;
+    } cases[] = {{7, "7"},
+                 {999'999, "999,999"},
+                 {1'000'000, "1M"},
+                 {1'999'999, "1.9M"},
+                 {12'345'678, "12.3M"},
+                 {999'999'999, "999M"},
+                 {1'000'000'000, "1B"},
+                 {INT_MAX, "2.1B"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LevelButtonLook::BestText(c.best), c.text) << c.best;
     }
 }
 
@@ -131,12 +149,14 @@ TEST_F(LevelLocksTest, ButtonsLookWonOpenOrLockedWithTheNumberHiddenWhenLocked) 
     }
 }
 
-TEST_F(LevelLocksTest, AnyNonZeroStoredValueCountsAsWon) {
+// Only a count a win or the unlocking tool could have written opens the next level.
+TEST_F(LevelLocksTest, OnlyAStoredCountOfOneToThreeCountsAsWon) {
     Build(false);
     struct Case {
         int level, value;
         bool nextOpen;
-    } cases[] = {{10, 3, true}, {20, 1, true}, {40, 0, false}, {44, -1, true}};
+    } cases[] = {{10, 3, true},   {20, 1, true},  {22, 2, true},        {40, 0, false},
+                 {44, -1, false}, {46, 4, false}, {48, INT_MAX, false}, {50, INT_MIN, false}};
     for (const Case& c : cases) {
         PlayerPrefs::SetInt(LevelManager::GetLevelKey(c.level), c.value);
     }

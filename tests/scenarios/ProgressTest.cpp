@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GameRig.h"
 #include "flow/LevelButton.h"
+#include "flow/LevelButtonLook.h"
+#include "flow/ProgressNotice.h"
 #include "gameplay/Health.h"
+#include "gameplay/ScoreKeeper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using namespace krovnik;
 using namespace krovnik::platform;
@@ -22,16 +32,22 @@ namespace {
 
 constexpr Vector2 kHit{-1.41f, -0.51f};  // clears level 1
 
-// Whether the map's button of level `n` can be pressed; the map must be showing.
-bool ButtonOpen(int n) {
-    Button* found = nullptr;
+// The map's button of level `n`; the map must be showing.
+GameObject* MapButton(int n) {
+    GameObject* found = nullptr;
     SceneManager::GetActiveScene().ForEachObject([&](GameObject& o) {
         if (o.name() == std::to_string(n) && o.GetComponent<LevelButton>() != nullptr && o.activeInHierarchy()) {
-            found = o.GetComponent<Button>();
+            found = &o;
         }
     });
     EXPECT_NE(found, nullptr) << "no button for level " << n << " on the map";
-    return found != nullptr && found->Interactable;
+    return found;
+}
+
+// Whether the map's button of level `n` can be pressed; the map must be showing.
+bool ButtonOpen(int n) {
+    GameObject* found = MapButton(n);
+    return found != nullptr && found->GetComponent<Button>()->Interactable;
 }
 
 struct BodyState {
@@ -115,6 +131,79 @@ TEST(ProgressTest, AWonLevelUnlocksTheNextOneAndStaysWonAfterARestart) {
     EXPECT_TRUE(ButtonOpen(1));
     EXPECT_TRUE(ButtonOpen(2));
     EXPECT_FALSE(ButtonOpen(3));
+}
+
+// A win raises what it finds to its own meaning and lowers nothing; the best score, however large, stands on
+// its button in one line.
+TEST(ProgressTest, AWinLowersNoStoredValueAndAnyBestFitsItsButton) {
+    struct Case {
+        int stars;
+        int best;
+        int starsAfter;
+    };
+    for (Case c : {Case{3, INT_MAX, 3}, Case{-5, -9, 1}, Case{7, 0, 1}}) {
+        SCOPED_TRACE(c.stars);
+        SettingsDir dir;
+        GameRig rig(dir.path);
+        PlayerPrefs::SetInt("Level.001.StarsCount", c.stars);
+        PlayerPrefs::SetInt("Level.001.BestScore", c.best);
+        rig.Open(1);
+        ASSERT_NE(rig.Throw(kHit), nullptr);
+        ASSERT_TRUE(rig.PlayOut());
+        ASSERT_EQ(GameManager::CurrentGameState, GameState::Won);
+        EXPECT_EQ(PlayerPrefs::GetInt("Level.001.StarsCount"), c.starsAfter);
+        const int best = LevelManager::LoadBestScore(1);
+        EXPECT_GE(best, std::max(c.best, 1));
+        GameController::Instance->NextLevel();
+        rig.Step();
+        GameObject* button = MapButton(1);
+        ASSERT_NE(button, nullptr);
+        auto* label = button->transform().Find("Best")->gameObject().GetComponent<Text>();
+        SDL_FreeSurface(RenderSystem::current()->Capture());  // draws the label
+        EXPECT_EQ(label->shownText(), best == INT_MAX ? "2.1B" : ScoreKeeper::Format(best));
+        const Rect box = label->rectTransform()->rect();
+        EXPECT_LE(label->preferredSize().x, box.width);
+        EXPECT_LE(label->preferredSize().y, box.height) << "more than one line";
+    }
+}
+
+// Progress found damaged on start: the game says so in its first view, and what could be read plays on.
+TEST(ProgressTest, DamagedProgressIsToldAndWhatCouldBeReadPlaysOn) {
+    SettingsDir dir;
+    {
+        GameRig rig(dir.path);
+        PlayerPrefs::SetInt("result_gdpr", 1);
+        PlayerPrefs::SetInt("Level.001.StarsCount", 1);
+        GameObject* panel = GameObject::Find("/UI/ProgressNotice/Panel");
+        ASSERT_NE(panel, nullptr);
+        rig.Step(5);
+        EXPECT_FALSE(panel->activeSelf()) << "told of damage that was not there";
+    }
+    PlayerPrefs::Close();
+    {
+        // The file's header overwritten.
+        const std::filesystem::path file = dir.path / "settings.db";
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        ASSERT_GT(bytes.size(), 100u);
+        bytes.replace(0, 100, 100, 'x');
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    GameRig rig(dir.path);
+    rig.Step(30);
+    GameObject* panel = GameObject::Find("/UI/ProgressNotice/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(GameObject::Find("/UI/ProgressNotice/Panel/Message")->GetComponent<Text>()->Value,
+              ProgressNotice::KeptText);
+    // The banner across the top of the view closes at a tap.
+    rig.world().Tap({Screen::width() / 2.0f, Screen::height() * 0.95f});
+    rig.Step(60);
+    EXPECT_FALSE(panel->activeSelf());
+    GameController::Instance->Play(1);
+    rig.Step();
+    EXPECT_TRUE(ButtonOpen(2));
 }
 
 }  // namespace

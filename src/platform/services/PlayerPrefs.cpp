@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -90,6 +91,16 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     Write("DeleteAll", {}, "DELETE FROM prefs", nullptr);
+}
+
+std::optional<int> PlayerPrefs::TakeDamageReport() {
+    auto& db = SettingsDatabase::Get();
+    std::lock_guard lock(db.mutex());
+    std::optional<std::size_t> kept = db.TakeDamage();
+    if (!kept) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::min<std::size_t>(*kept, std::numeric_limits<int>::max()));
 }
 
 void PlayerPrefs::Close() {

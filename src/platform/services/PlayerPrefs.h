@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace krovnik::platform {
@@ -9,8 +10,9 @@ namespace krovnik::platform {
 // - Every SetInt, DeleteKey and DeleteAll is committed and synced before it returns: a crash loses nothing stored.
 // - The database opens on first use and follows the current Application's data folder: when that changes, the
 //   old file is closed and the new one opened (the folder is created).
-// - A file that is not a settings database (garbage, damaged, foreign schema) is moved aside as
-//   `settings.db.broken-<UTC time>` with one logged error, and a fresh one is started.
+// - A file that is not a settings database (garbage, damaged, emptied, foreign schema) is moved aside as
+//   `settings.db.broken-<UTC time>` with one logged error, and a fresh one is started with every setting that
+//   can still be read from it.
 // - When no file can be written at all, settings live in memory for this run (one logged error).
 class PlayerPrefs {
 public:
@@ -19,6 +21,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Once after the stored settings were found damaged and replaced: how many settings could be carried over;
+    // nothing when no damage was found since the last call. Opens nothing (damage is found on first use).
+    static std::optional<int> TakeDamageReport();
     // Closes the database now; the next call opens it again.
     static void Close();
 

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/services/SettingsSalvage.h"
 
 namespace krovnik::platform {
 
@@ -127,22 +129,72 @@ void SettingsDatabase::Open(const std::filesystem::path& dir) {
     std::string reason;
     OpenResult result = TryOpen(_file, reason);
     if (result == OpenResult::Damaged) {
-        std::filesystem::path target;
-        if (!MoveAside(_file, target)) {
-            OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason +
-                       ") and cannot be moved aside");
-            return;
-        }
-        Log::Error("Stored settings '" + _file.string() + "' are damaged (" + reason + "); moved to '" +
-                   target.string() + "', starting with fresh settings");
-        result = TryOpen(_file, reason);
-    }
-    if (result != OpenResult::Ok) {
+        ReplaceDamaged(reason);
+    } else if (result != OpenResult::Ok) {
         OpenMemory("cannot open stored settings '" + _file.string() + "': " + reason);
     }
 }
 
+void SettingsDatabase::ReplaceDamaged(const std::string& reason) {
+    CloseConnection();
+    std::filesystem::path target;
+    std::map<std::string, int> kept;
+    if (MoveAside(_file, target)) {
+        kept = SalvageSettings(target);
+        Log::Error("Stored settings '" + _file.string() + "' are damaged (" + reason + "); moved to '" +
+                   target.string() + "', starting with fresh settings and the " + std::to_string(kept.size()) +
+                   " that could still be read");
+        std::string why;
+        if (TryOpen(_file, why) != OpenResult::Ok) {
+            OpenMemory("cannot open stored settings '" + _file.string() + "': " + why);
+        }
+    } else {
+        kept = SalvageSettings(_file);
+        OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason + ") and cannot be moved aside");
+    }
+    _damage = Keep(kept) ? kept.size() : 0;
+}
+
+bool SettingsDatabase::Keep(const std::map<std::string, int>& rows) {
+    if (_db == nullptr || rows.empty()) {
+        return _db != nullptr;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &stmt, nullptr) !=
+            SQLITE_OK) {
+        SetLastError();
+        Log::Error("The settings read from the damaged file could not be kept: " + _lastError);
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    for (const auto& [key, value] : rows) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 2, value);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SetLastError();
+        Log::Error("The settings read from the damaged file could not be kept: " + _lastError);
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::size_t> SettingsDatabase::TakeDamage() {
+    return std::exchange(_damage, std::nullopt);
+}
+
 SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::path& file, std::string& reason) {
+    // SQLite takes an empty file for a new database, but the game's file is never empty once made: it was cut.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+        reason = "the file is empty";
+        return OpenResult::Damaged;
+    }
     int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         reason = _db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
@@ -179,6 +231,10 @@ SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::pa
     }
     std::string mode;
     if ((rc = QueryText(_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    // Freed pages are zeroed: what is deleted cannot come back when a damaged file's pages are read one by one.
+    if ((rc = sqlite3_exec(_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return fail(rc);
     }
     // FULL: a commit is on disk before SetInt returns, not only in the page cache.
@@ -279,23 +335,12 @@ bool SettingsDatabase::MoveAside(const std::filesystem::path& file, std::filesys
 }
 
 void SettingsDatabase::Recover() {
-    std::filesystem::path dir = _dir;
     std::string reason = _lastError;
-    bool memory = _memory;
-    CloseConnection();
-    if (memory) {
+    if (_memory) {
         OpenMemory(reason);
         return;
     }
-    std::filesystem::path target;
-    if (!MoveAside(_file, target)) {
-        OpenMemory("stored settings '" + _file.string() + "' are damaged (" + reason + ") and cannot be moved aside");
-        return;
-    }
-    Log::Error("Stored settings '" + _file.string() + "' are damaged (" + reason + "); moved to '" + target.string() +
-               "', starting with fresh settings");
-    _dir.clear();
-    Open(dir);
+    ReplaceDamaged(reason);
 }
 
 sqlite3_stmt* SettingsDatabase::Prepare(const char* sql) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     sqlite3_stmt* Prepare(const char* sql);
     // A statement reported damage: move the file aside and start afresh in the same folder.
     void Recover();
+    // Once after a damaged file was replaced: how many of its settings were carried over.
+    std::optional<std::size_t> TakeDamage();
     void Close();
     // Copies the database of `dir`, as it stands, into a connection in memory that forked copies of the
     // process inherit (the previous snapshot is replaced).
@@ -71,6 +75,11 @@ private:
     // True when the file is ours or empty (`fresh`: it needs the tables).
     OpenResult CheckSchema(bool& fresh, std::string& reason);
     void OpenMemory(const std::string& why);
+    // Moves the damaged file aside, starts afresh (in memory when it cannot be moved) with what can still be
+    // read of it, and notes it for TakeDamage.
+    void ReplaceDamaged(const std::string& reason);
+    // False when the rows could not be stored.
+    bool Keep(const std::map<std::string, int>& rows);
     bool MoveAside(const std::filesystem::path& file, std::filesystem::path& target);
     void CloseConnection();
 
@@ -84,6 +93,7 @@ private:
     std::vector<std::pair<const char*, sqlite3_stmt*>> _statements;
     std::string _lastError;
     std::uint64_t _commits = 0;
+    std::optional<std::size_t> _damage;
 };
 
 }  // namespace krovnik::platform

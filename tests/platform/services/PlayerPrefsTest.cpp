@@ -6,15 +6,19 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ServicesTestDir.h"
 #include "platform/core/Log.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/PlayerPrefs.h"
 
 using namespace krovnik::platform;
@@ -219,6 +223,172 @@ TEST(PlayerPrefsTest, DamagedFileIsMovedAsideAndReplaced) {
         EXPECT_EQ(PlayerPrefs::GetInt("Level.001.StarsCount"), 3);
         EXPECT_EQ(log.errors().size(), 1u);
     }
+}
+
+// The settings a player has after a long while, written by the game itself: a campaign's progress, many
+// analytics events, then settings of later play and a few more events. The settings lie on pages early and
+// late in the file, among the events' pages.
+std::map<std::string, int> WritePlayedSettings() {
+    std::map<std::string, int> stored = {{"result_gdpr", 1},      {"result_gdpr_sdk", 1}, {"Tutorial_SpeedUp", 1},
+                                         {"Tutorial_Cluster", 1}, {"MusicVolume", 40},    {"SoundVolume", 0},
+                                         {"neg", INT_MIN},        {"max", INT_MAX}};
+    for (int level = 1; level <= 84; ++level) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Level.%03d.StarsCount", level);
+        stored[key] = level % 5 == 0 ? 3 : 1;
+        std::snprintf(key, sizeof key, "Level.%03d.BestScore", level);
+        stored[key] = 1000 * level + 7;
+    }
+    auto events = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            Analytics::CustomEvent("level_complete", {{"level", std::int64_t{i}}, {"padding", std::string(60, 'p')}});
+        }
+    };
+    for (const auto& [key, value] : stored) {
+        PlayerPrefs::SetInt(key, value);
+    }
+    events(400);
+    std::map<std::string, int> later;
+    for (int i = 0; i < 300; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Later.%03d", i);
+        later[key] = i - 60;
+        PlayerPrefs::SetInt(key, i - 60);
+    }
+    events(100);
+    stored.merge(later);
+    return stored;
+}
+
+// The number of the table page of `file` (page size 4096) that holds `text`, 0 when none does.
+std::size_t PageHolding(const std::filesystem::path& file, const std::string& text) {
+    const std::string bytes = ReadAll(file);
+    for (std::size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
+        if (bytes[at / 4096 * 4096] == 0x0d) {
+            return at / 4096 + 1;
+        }
+    }
+    return 0;
+}
+
+void Overwrite(const std::filesystem::path& file, std::size_t offset, std::size_t length) {
+    std::string bytes = ReadAll(file);
+    std::mt19937 rng(11);
+    for (std::size_t i = offset; i < offset + length && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(rng());
+    }
+    WriteAll(file, bytes);
+}
+
+// A damaged file is told once, kept aside byte for byte, and every setting that can still be read goes on in
+// the fresh file with its value; nothing is made up.
+TEST(PlayerPrefsTest, WhatCanStillBeReadOfADamagedFileIsKept) {
+    enum Kept { None, Some, All };
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+        Kept kept;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes",
+         [](const std::filesystem::path& file) { Overwrite(file, 0, std::filesystem::file_size(file)); }, None},
+        {"cut short at half",
+         [](const std::filesystem::path& file) {
+             std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+         },
+         Some},
+        {"emptied", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }, None},
+        {"header overwritten", [](const std::filesystem::path& file) { Overwrite(file, 0, 100); }, All},
+        {"a page of settings in the middle overwritten",
+         [](const std::filesystem::path& file) {
+             const std::size_t page = PageHolding(file, "Level.040.BestScore");
+             ASSERT_GT(page, 1u);
+             Overwrite(file, (page - 1) * 4096, 4096);
+         },
+         Some},
+    };
+    std::map<std::string, int> stored;
+    std::string played;
+    {
+        DataDirApp data;
+        stored = WritePlayedSettings();
+        PlayerPrefs::Close();
+        played = ReadAll(data.file());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDirApp data;
+        PlayerPrefs::Close();
+        WriteAll(data.file(), played);
+        c.damage(data.file());
+        const std::string damaged = ReadAll(data.file());
+
+        LogCapture log;
+        data.Restart();
+        std::size_t kept = 0;
+        for (const auto& [key, value] : stored) {
+            if (PlayerPrefs::HasKey(key)) {
+                ++kept;
+                EXPECT_EQ(PlayerPrefs::GetInt(key), value) << key;
+            }
+        }
+        std::optional<int> report = PlayerPrefs::TakeDamageReport();
+        ASSERT_TRUE(report.has_value()) << "the damage was not reported";
+        EXPECT_EQ(*report, static_cast<int>(kept)) << "the report counts settings that are not there";
+        EXPECT_FALSE(PlayerPrefs::TakeDamageReport().has_value()) << "reported twice";
+        switch (c.kept) {
+            case None:
+                EXPECT_EQ(kept, 0u);
+                break;
+            case Some:
+                EXPECT_GT(kept, stored.size() / 4);
+                EXPECT_LT(kept, stored.size());
+                break;
+            case All:
+                EXPECT_EQ(kept, stored.size());
+                break;
+        }
+        EXPECT_EQ(log.errors().size(), 1u) << ::testing::PrintToString(log.errors());
+        auto broken = BrokenFiles(data.dir);
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_TRUE(ReadAll(broken[0]) == damaged) << "moved file differs";
+
+        // The fresh file is sound and holds them after another start; nothing more is reported.
+        data.Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("Level.001.StarsCount", -1) == 1, PlayerPrefs::HasKey("Level.001.StarsCount"));
+        EXPECT_FALSE(PlayerPrefs::TakeDamageReport().has_value());
+        EXPECT_EQ(BrokenFiles(data.dir).size(), 1u);
+    }
+}
+
+// The newest settings may still be in the write-ahead log when the file is found damaged: they are read from
+// there, and a setting deleted long before does not come back.
+TEST(PlayerPrefsTest, SettingsStillInTheLogAreKeptFromADamagedFile) {
+    DataDirApp data;
+    const std::map<std::string, int> stored = WritePlayedSettings();
+    PlayerPrefs::DeleteKey("neg");
+    PlayerPrefs::Close();  // everything in the file itself
+    data.Restart();
+    PlayerPrefs::SetInt("Level.085.StarsCount", 1);
+    PlayerPrefs::SetInt("Level.001.BestScore", 99999);
+    // A copy as a crash would leave it: the log not yet folded into the file.
+    const std::string file = ReadAll(data.file());
+    const std::string log = ReadAll(data.dir / "settings.db-wal");
+    ASSERT_FALSE(log.empty());
+    PlayerPrefs::Close();
+    WriteAll(data.file(), file);
+    WriteAll(data.dir / "settings.db-wal", log);
+    const std::size_t page = PageHolding(data.file(), "Level.030.StarsCount");
+    ASSERT_GT(page, 1u);
+    Overwrite(data.file(), (page - 1) * 4096, 4096);
+    Overwrite(data.file(), 0, 100);
+
+    data.Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.085.StarsCount"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level.001.BestScore"), 99999);
+    EXPECT_FALSE(PlayerPrefs::HasKey("neg"));
+    EXPECT_EQ(PlayerPrefs::GetInt("result_gdpr"), 1);
+    EXPECT_TRUE(PlayerPrefs::TakeDamageReport().has_value());
 }
 
 // Settings that cannot be written anywhere still work for the run, with one error.
