@@ -175,7 +175,13 @@ TEST(ShotPathTest, DotsLieAlongTheLastFlightEvenlySpacedUntilTheNextThrow) {
 void DragSlider(GameRig& rig, Slider& slider, float from, float to, const std::function<void()>& moved) {
     Vector3 c[4];
     slider.GetComponent<RectTransform>()->GetWorldCorners(c);
-    auto at = [&](float t) { return Vector2{c[0].x + (c[3].x - c[0].x) * t, (c[0].y + c[1].y) * 0.5f}; };
+    Vector3 h[4];
+    slider.Handle->GetWorldCorners(h);
+    // The handle's centre travels between half a handle in from either end.
+    const float inset = (h[3].x - h[0].x) * 0.5f;
+    auto at = [&](float t) {
+        return Vector2{c[0].x + inset + (c[3].x - c[0].x - 2.0f * inset) * t, (c[0].y + c[1].y) * 0.5f};
+    };
     Input::QueueMouseMove(at(from));
     Input::QueueMouseButton(0, true);
     rig.Step();
