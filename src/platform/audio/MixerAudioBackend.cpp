@@ -319,6 +319,41 @@ private:
     Voice _serial = 0;
 };
 
+// Mixed in floats, which SDL does not clip, then through a limiter: it follows the mix's peak (at once going
+// up, over about a fifth of a second coming down) and, above the knee, scales the sound so that the peak is
+// bent smoothly towards the ceiling and never passes it. Below the knee the mix is untouched. A tower falling
+// with music and sound at full volume sums to more than twice full scale; this keeps it whole, unclipped.
+struct Limiter {
+    static constexpr float kKnee = 0.7f;
+    static constexpr float kCeiling = 0.98f;
+    float envelope = 0.0f;
+    float release = 1.0f;  // per sample frame
+};
+
+void Limit(void* udata, Uint8* stream, int bytes) {
+    auto& limiter = *static_cast<Limiter*>(udata);
+    constexpr float kRoom = Limiter::kCeiling - Limiter::kKnee;
+    auto* samples = reinterpret_cast<float*>(stream);
+    const int frames = bytes / static_cast<int>(2 * sizeof(float));
+    for (int i = 0; i < frames; ++i) {
+        float& left = samples[2 * i];
+        float& right = samples[2 * i + 1];
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        limiter.envelope = std::max(peak, limiter.envelope * limiter.release);
+        if (limiter.envelope > Limiter::kKnee) {
+            const float bent = Limiter::kKnee + kRoom * std::tanh((limiter.envelope - Limiter::kKnee) / kRoom);
+            const float gain = bent / limiter.envelope;
+            left *= gain;
+            right *= gain;
+        }
+    }
+}
+
+Limiter& TheLimiter() {
+    static Limiter limiter;
+    return limiter;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> AudioBackend::Silent() {
@@ -331,12 +366,19 @@ std::unique_ptr<AudioBackend> AudioBackend::OpenMixer(std::string& error) {
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Floats, whatever the device takes (SDL converts): the sum of many loud voices keeps its peaks for the
+    // limiter instead of being clipped in the mix.
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    int frequency = 44100;
+    Mix_QuerySpec(&frequency, nullptr, nullptr);
+    TheLimiter() = {};
+    TheLimiter().release = std::exp(-1.0f / (0.2f * static_cast<float>(frequency)));
+    Mix_SetPostMix(Limit, &TheLimiter());
     return std::make_unique<MixerBackend>();
 }
 
