@@ -304,7 +304,7 @@ TEST_F(GameControllerTest, EachMapShowsItsOwnEpisodesBackground) {
     EXPECT_FALSE(first->activeSelf());
     EXPECT_TRUE(second->activeSelf());
     EXPECT_FALSE(firstPicture.prepared());
-    EXPECT_TRUE(secondPicture.prepared());
+    EXPECT_TRUE(waitPrepared(secondPicture));
     Texture::SetPreparing(false);
     std::filesystem::remove_all(dir);
 }
