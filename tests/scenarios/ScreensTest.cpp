@@ -266,6 +266,11 @@ double RimContrast(Text& text) {
 // over their episodes' skies, the meme captions over the capital's night.
 TEST(ScreensTest, TitlesAndCaptionsStandOutFromWhatLiesAroundThem) {
     SettingsDir dir;
+    {
+        krovnik::test::TestWorld stored(dir.path);
+        LevelManager::SaveBestScore(57, 11500);  // a best score on a level button
+        PlayerPrefs::SetInt("Level.057.StarsCount", 1);
+    }
     GameRig rig(dir.path);
     Screen::SetSize(kPhoneWidth * 2, kPhoneHeight * 2);  // a phone's device pixels
     rig.Step();
@@ -399,6 +404,11 @@ TEST(ScreensTest, ResultViewsKeepTheirStarAndTextsInShape) {
 
 TEST(ScreensTest, Look) {
     SettingsDir dir;
+    {
+        krovnik::test::TestWorld stored(dir.path);
+        LevelManager::SaveBestScore(57, 11500);
+        PlayerPrefs::SetInt("Level.057.StarsCount", 1);
+    }
     GameRig rig(dir.path);
     Screen::SetSize(kPhoneWidth * 2, kPhoneHeight * 2);
     rig.Step();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/Transform.h"
 #include "platform/render/RenderContext.h"
@@ -70,6 +71,67 @@ TTF_Font* FitLine(const std::string& font, int pixels, int minPixels, int box, s
     return f;
 }
 
+int WrappedHeight(TTF_Font* f, const std::string& text, int wrapPixels) {
+    if (f == nullptr) {
+        return INT_MAX;
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapPixels);
+    const int h = s != nullptr ? s->h : INT_MAX;
+    SDL_FreeSurface(s);
+    return h;
+}
+
+// As FitLine for wrapped text: the largest size down to `minPixels` at which `text`, wrapped at `wrapPixels`,
+// is at most `boxHeight` pixels high; past that, `text` is cut to the most that fits at the smallest size and
+// ends in an ellipsis. Measured by rendering, so meant for short texts (a name, a line or two).
+TTF_Font* FitWrapped(const std::string& font, int pixels, int minPixels, int wrapPixels, int boxHeight,
+                     std::string& text) {
+    TTF_Font* f = Font::Get(font, pixels);
+    if (f == nullptr || WrappedHeight(f, text, wrapPixels) <= boxHeight) {
+        return f;
+    }
+    minPixels = std::clamp(minPixels, 1, pixels);
+    int best = 0;
+    for (int lo = minPixels, hi = pixels - 1; lo <= hi;) {
+        int mid = (lo + hi) / 2;
+        if (WrappedHeight(Font::Get(font, mid), text, wrapPixels) <= boxHeight) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (best > 0) {
+        return Font::Get(font, best);
+    }
+    f = Font::Get(font, minPixels);
+    std::vector<std::size_t> ends{0};  // where each UTF-8 sequence ends
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+            ends.push_back(i);
+        }
+    }
+    auto cut = [&](std::size_t k) {
+        std::size_t bytes = ends[k];
+        while (bytes > 0 && text[bytes - 1] == ' ') {
+            --bytes;
+        }
+        return text.substr(0, bytes) + "\u2026";
+    };
+    std::size_t keep = 0;
+    for (std::size_t lo = 1, hi = ends.size() - 1; lo <= hi;) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (WrappedHeight(f, cut(mid), wrapPixels) <= boxHeight) {
+            keep = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    text = cut(keep);
+    return f;
+}
+
 // Lines rendered once for every Text that shows the same words the same way: a burst of captions is a handful
 // of strings. The last key is the outline's width in pixels: 0 for the fill, else the rim drawn under it.
 using RenderKey = std::tuple<std::string, std::string, int, int, int, int, int, int>;
@@ -126,12 +188,20 @@ void Text::Render(RenderContext& context) {
         return;
     }
     Rect r = rt->rect();
-    int wrapPixels = Wrap ? static_cast<int>(std::lround(r.width * sx)) : 0;
+    // Fitted text never passes its rectangle: its width is rounded down.
+    int wrapPixels = !Wrap     ? 0
+                     : BestFit ? static_cast<int>(std::floor(r.width * sx))
+                               : static_cast<int>(std::lround(r.width * sx));
     if (Wrap && wrapPixels < 1) {
         wrapPixels = 1;
     }
     const int col = static_cast<int>(Alignment) % 3;
-    const int box = !Wrap && BestFit ? std::max(1, static_cast<int>(std::lround(r.width * sx))) : 0;
+    // Fitted: a line to the rectangle's width (box > 0), wrapped text to its height (box < 0).
+    int box = 0;
+    if (BestFit) {
+        box = Wrap ? -std::max(1, static_cast<int>(std::lround(r.height * sy)))
+                   : std::max(1, static_cast<int>(std::lround(r.width * sx)));
+    }
     const int outline = OutlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(OutlineWidth * sy))) : 0;
     if (!_rendered || _renderedText != Value || _renderedPixels != pixels || _renderedWrap != wrapPixels ||
         _renderedFont != Font || _renderedColumn != col || _renderedBox != box || _renderedOutline != outline ||
@@ -146,7 +216,7 @@ void Text::Render(RenderContext& context) {
         _renderedBox = box;
         _renderedOutline = outline;
         _shown = Value;
-        const int minPixels = box > 0 ? static_cast<int>(std::lround(MinFontSize * sy)) : 0;
+        const int minPixels = box != 0 ? static_cast<int>(std::lround(MinFontSize * sy)) : 0;
         const RenderKey key{Value, Font, pixels, wrapPixels, col, box, minPixels, 0};
         const RenderKey rimKey{Value, Font, pixels, wrapPixels, col, box, minPixels, outline};
         auto& shared = RenderedTexts();
@@ -159,7 +229,9 @@ void Text::Render(RenderContext& context) {
         }
         if (!_rendered || (outline > 0 && !_outline)) {
             _shown = Value;
-            TTF_Font* f = box > 0 ? FitLine(Font, pixels, minPixels, box, _shown) : Font::Get(Font, pixels);
+            TTF_Font* f = box > 0   ? FitLine(Font, pixels, minPixels, box, _shown)
+                          : box < 0 ? FitWrapped(Font, pixels, minPixels, wrapPixels, -box, _shown)
+                                    : Font::Get(Font, pixels);
             if (f != nullptr) {
                 _rendered = RenderLine(f, _shown, wrapPixels, col, 0);
                 if (_rendered) {

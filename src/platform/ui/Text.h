@@ -47,8 +47,8 @@ public:
     TextAnchor Alignment = TextAnchor::UpperLeft;
     std::string Font{"DejaVuSans"};
     bool Wrap = true;
-    // A line that does not wrap shrinks to fit the rectangle's width, down to MinFontSize; what is still too
-    // wide there is cut and ends in an ellipsis.
+    // A line that does not wrap shrinks to fit the rectangle's width, wrapped text to fit its height, down to
+    // MinFontSize; what is still too large there is cut and ends in an ellipsis.
     bool BestFit = false;
     int MinFontSize = 10;
     // A rim of OutlineColor OutlineWidth canvas units wide around every glyph (0: none), drawn under the
