@@ -218,12 +218,23 @@ double RimContrast(Text& text) {
         return static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     };
     std::vector<std::uint8_t> fill(static_cast<std::size_t>(w * h), 0);
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;  // where the fill lies, and a rim round it
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* m = px(marked, x, y);
-            fill[static_cast<std::size_t>(y * w + x)] = m[0] > 235 && m[1] < 20 && m[2] > 235;
+            if (m[0] > 235 && m[1] < 20 && m[2] > 235) {
+                fill[static_cast<std::size_t>(y * w + x)] = 1;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
         }
     }
+    x0 = std::max(0, x0 - 3);
+    y0 = std::max(0, y0 - 3);
+    x1 = std::min(w - 1, x1 + 3);
+    y1 = std::min(h - 1, y1 + 3);
     auto near = [&](int x, int y, int d) {
         for (int dy = -d; dy <= d; ++dy) {
             for (int dx = -d; dx <= d; ++dx) {
@@ -238,8 +249,8 @@ double RimContrast(Text& text) {
     };
     std::vector<double> fills;
     std::vector<double> rim;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
             if (fill[static_cast<std::size_t>(y * w + x)]) {
                 fills.push_back(Luminance(px(shown, x, y)));
             } else if (near(x, y, 2) && !near(x, y, 1)) {
@@ -403,6 +414,9 @@ TEST(ScreensTest, ResultViewsKeepTheirStarAndTextsInShape) {
 }
 
 TEST(ScreensTest, Look) {
+    if (std::getenv("KROVNIK_SCREENS") == nullptr) {
+        GTEST_SKIP() << "set KROVNIK_SCREENS=DIR to write the views there";
+    }
     SettingsDir dir;
     {
         krovnik::test::TestWorld stored(dir.path);
