@@ -48,7 +48,7 @@ void Keep(const std::string& name) {
     RenderSystem::current()->SaveScreenshot(std::filesystem::path(dir) / (name + ".png"));
 }
 
-// The game's views, one after another, as a player reaches them; `look` runs on each.
+// The game's views, one after another, as a player reaches them, then the consent scene's; `look` runs on each.
 void VisitViews(GameRig& rig, const std::function<void(const std::string&)>& look) {
     look("start");
     for (int episode = 1; episode <= 3; ++episode) {
@@ -93,6 +93,17 @@ void VisitViews(GameRig& rig, const std::function<void(const std::string&)>& loo
     AdSdk::Close();
     rig.Step(120);
     look("win");
+    // The consent question of the first start, each of its panels on its own.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("GDPR"));
+    rig.Step(2);
+    const char* panels[] = {"MainPanel", "YesPanel", "NoPanel"};
+    for (const char* shown : panels) {
+        for (const char* panel : panels) {
+            GameObject::Find(std::string("/Canvas/") + panel)->SetActive(panel == shown);
+        }
+        rig.Step(40);
+        look(std::string("consent ") + shown);
+    }
 }
 
 // Size of an element on the phone, in CSS pixels: its drawn size there, at most what the canvases give when they
