@@ -76,7 +76,10 @@ void BackgroundController::PrepareEpisode(int episode) {
 }
 
 void BackgroundController::OpenLevel(int /*level*/) {
-    const int episode = GameController::Instance ? GameController::Instance->CurrentEpisode() : 0;
+    ShowEpisode(GameController::Instance ? GameController::Instance->CurrentEpisode() : 0);
+}
+
+void BackgroundController::ShowEpisode(int episode) {
     for (const Backgrounds& record : Episodes) {
         for (platform::GameObject* obj : record.Background) {
             if (obj != nullptr) {

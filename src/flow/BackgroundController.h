@@ -33,6 +33,8 @@ public:
     std::vector<Backgrounds> Episodes;
 
     void OpenLevel(int level);
+    // Shows `episode`'s background objects, hides the others', and starts decoding its pictures.
+    void ShowEpisode(int episode);
     // Starts decoding `episode`'s background pictures and lets the other episodes' go (while its map shows).
     void PrepareEpisode(int episode);
     // The first non-empty music list of `episode`'s records, or null.

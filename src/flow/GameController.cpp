@@ -8,6 +8,7 @@
 #include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/ScoreKeeper.h"
+#include "gameplay/ShotPath.h"
 #include "meme/MlgText.h"
 #include "platform/app/FrameStats.h"
 #include "platform/audio/AudioClip.h"
@@ -85,8 +86,9 @@ void GameController::Play(int episode) {
         Show(Maps[static_cast<std::size_t>(_currentEpisode - 1)], false);
     }
     _currentEpisode = episode;
+    // The map stands over its own episode's backgrounds, not over whichever were shown last.
     if (BackgroundController::Instance) {
-        BackgroundController::Instance->PrepareEpisode(episode);
+        BackgroundController::Instance->ShowEpisode(episode);
     }
     ActivateLevels(true);
     Show(StartView, false);
@@ -156,6 +158,9 @@ void GameController::Win() {
 
 void GameController::Lose() {
     Show(LoseView, true);
+    if (ScoreKeeper::Instance) {
+        ScoreKeeper::Instance->LoseLevel(LevelManager::Instance->CurrentLevel());
+    }
     GameOver();
 }
 
@@ -172,6 +177,10 @@ void GameController::EndLevel() {
         _gameManager->EndGame();
     }
     LevelManager::Instance->ChangeLevel();
+    // The last flight's dots belong to the level: they would stay drawn behind the map.
+    if (ShotPath::Instance) {
+        ShotPath::Instance->Clear();
+    }
     Show(GameView, false);
     ShowPauseBtn(false);
 }

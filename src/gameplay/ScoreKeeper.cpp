@@ -19,6 +19,8 @@ void ScoreKeeper::Describe(Fields<ScoreKeeper>& f) {
     f("ScoreText", &ScoreKeeper::ScoreText);
     f("WinScoreText", &ScoreKeeper::WinScoreText);
     f("WinBestText", &ScoreKeeper::WinBestText);
+    f("LoseScoreText", &ScoreKeeper::LoseScoreText);
+    f("LoseBestText", &ScoreKeeper::LoseBestText);
     f("CountUpSeconds", &ScoreKeeper::CountUpSeconds);
 }
 
@@ -58,6 +60,17 @@ int ScoreKeeper::FinishLevel(int level, int unusedBirds) {
     _countTime = 0.0f;
     ShowCountUp(_countFrom);
     return total;
+}
+
+void ScoreKeeper::LoseLevel(int level) {
+    _countTime = -1.0f;
+    if (LoseScoreText != nullptr) {
+        LoseScoreText->Value = "SCORE " + Format(_points);
+    }
+    if (LoseBestText != nullptr) {
+        const int best = LevelManager::LoadBestScore(level);
+        LoseBestText->Value = best > 0 ? "BEST " + Format(best) : "";
+    }
 }
 
 void ScoreKeeper::Update() {

@@ -26,6 +26,8 @@ public:
     platform::Text* ScoreText = nullptr;     // the running score in the game view
     platform::Text* WinScoreText = nullptr;  // counted up on the win view
     platform::Text* WinBestText = nullptr;
+    platform::Text* LoseScoreText = nullptr;  // the lose view: what the level scored, and its best
+    platform::Text* LoseBestText = nullptr;
     float CountUpSeconds = 1.2f;  // real time, so a slowed game does not slow it
 
     static int Total(int points, int unusedBirds) { return points + unusedBirds * PointsPerUnusedBird; }
@@ -37,6 +39,8 @@ public:
     void AddPoints(int points);
     // Ends the level won: adds the bonus, stores the best, and starts the count-up. Returns the total.
     int FinishLevel(int level, int unusedBirds);
+    // Ends the level lost: the lose view shows the points scored and the level's best (nothing is stored).
+    void LoseLevel(int level);
 
 protected:
     void Awake() override;

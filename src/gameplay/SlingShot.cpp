@@ -6,9 +6,11 @@
 #include "meme/MlgManager.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -48,6 +50,23 @@ Vector3 PointerWorld() {
 }
 }  // namespace
 
+bool SlingShot::TouchGrabs(GameObject& bird, Collider2D* hit) const {
+    bool fingerDown = false;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        fingerDown = fingerDown || Input::GetTouch(i).phase == TouchPhase::Began;
+    }
+    // A body lying over the spot takes the press, as it does for the mouse; scenery (no body) does not.
+    if (!fingerDown || (hit != nullptr && hit->attachedRigidbody() != nullptr)) {
+        return false;
+    }
+    Vector3 seat = Camera::main()->WorldToScreenPoint(bird.transform().position());
+    Vector3 press = Input::mousePosition();
+    const float radius = TouchGrabSize * 0.5f * static_cast<float>(Screen::height());
+    const float dx = press.x - seat.x;
+    const float dy = press.y - seat.y;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
 void SlingShot::Update() {
     if (GameController::Instance->IsPaused()) {
         return;
@@ -63,7 +82,7 @@ void SlingShot::Update() {
             if (Input::GetMouseButtonDown(0)) {
                 Vector3 p = PointerWorld();
                 Collider2D* hit = Physics2D::OverlapPoint({p.x, p.y});
-                if (hit != nullptr && hit == bird->GetComponent<CircleCollider2D>()) {
+                if ((hit != nullptr && hit == bird->GetComponent<CircleCollider2D>()) || TouchGrabs(*bird, hit)) {
                     SlingshotState = krovnik::SlingshotState::UserPulling;
                 }
             }
@@ -170,6 +189,7 @@ void SlingShot::Describe(platform::Fields<SlingShot>& f) {
     f("ThrowSpeed", &SlingShot::ThrowSpeed).Range(0, 1000);
     f("ThrowSpeedPoland", &SlingShot::ThrowSpeedPoland).Range(0, 1000);
     f("MaxPull", &SlingShot::MaxPull).Range(platform::kLengths);
+    f("TouchGrabSize", &SlingShot::TouchGrabSize).Range(platform::kFractions);
 }
 
 }  // namespace krovnik

@@ -8,6 +8,7 @@
 #include "platform/core/Vector.h"
 
 namespace krovnik::platform {
+class Collider2D;
 class LineRenderer;
 class Transform;
 class GameObject;
@@ -34,6 +35,9 @@ public:
     float ThrowSpeed = 0.0f;
     float ThrowSpeedPoland = 0.0f;
     float MaxPull = 1.5f;
+    // A finger also grabs the seated bird anywhere within a circle this wide around it, as a fraction of the
+    // view's height, however far the camera has zoomed out (a mouse needs the bird's collider).
+    float TouchGrabSize = 0.125f;
     // Raised at the end of every throw, with this slingshot as sender.
     platform::Event<platform::Object*> BirdThrown;
 
@@ -57,6 +61,8 @@ protected:
     void Update() override;
 
 private:
+    // A finger pressed this frame within TouchGrabSize of the seated bird, on nothing that moves.
+    bool TouchGrabs(platform::GameObject& bird, platform::Collider2D* hit) const;
     platform::Vector3 _slingshotMiddleVector;
     platform::Ref<platform::GameObject> _birdToThrow;
     double _timeSinceThrown = 0.0;

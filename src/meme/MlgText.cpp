@@ -1,12 +1,14 @@
 #include "meme/MlgText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
@@ -49,6 +51,15 @@ void MlgText::Awake() {
 }
 
 void MlgText::Update() {
+    if (!ColorCycle.empty() && ColorCycleSeconds > 0.0f) {
+        const double turns = Time::unscaledTime() / ColorCycleSeconds;
+        const double along = (turns - std::floor(turns)) * static_cast<double>(ColorCycle.size());
+        const auto from = static_cast<std::size_t>(along) % ColorCycle.size();
+        const Color& a = ColorCycle[from];
+        const Color& b = ColorCycle[(from + 1) % ColorCycle.size()];
+        const auto t = static_cast<float>(along - std::floor(along));
+        FontColor = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
     if (FontMaterial) {
         FontMaterial->Color = FontColor;
     }
@@ -123,6 +134,8 @@ void MlgText::Describe(platform::Fields<MlgText>& f) {
     f("MaxRotation", &MlgText::MaxRotation).Range(0, 360);
     f("X", &MlgText::X);
     f("Y", &MlgText::Y);
+    f("ColorCycle", &MlgText::ColorCycle);
+    f("ColorCycleSeconds", &MlgText::ColorCycleSeconds).Range(platform::kSeconds);
 }
 
 }  // namespace krovnik

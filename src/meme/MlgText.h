@@ -39,6 +39,10 @@ public:
     float MaxRotation = 30.0f;
     float X = 60.0f;
     float Y = 250.0f;
+    // The caption colour runs through these colours in turn, one cycle every ColorCycleSeconds of real time
+    // (empty: FontColor stays as set).
+    std::vector<platform::Color> ColorCycle;
+    float ColorCycleSeconds = 1.6f;
 
     // A caption other than the last one shown (from either list); the first one when there is no other.
     std::string GetRandomText(const std::vector<std::string>& texts);

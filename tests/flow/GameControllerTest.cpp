@@ -255,9 +255,9 @@ TEST_F(GameControllerTest, AnEpisodesOwnMusicPlaysInItsLevels) {
     EXPECT_TRUE(music.Clip == game[0] || music.Clip == game[1]);
 }
 
-// Choosing another episode puts its map over the background on show: that one keeps its pictures (released,
-// they would only be decoded again for the next frame) until a level of the other episode opens.
-TEST_F(GameControllerTest, TheBackgroundOnShowKeepsItsPicturesUntilALevelElsewhereOpens) {
+// Every map stands over its own episode's background, not over whichever was shown last; the others let their
+// pictures go, and the episode's own stay ready for its levels.
+TEST_F(GameControllerTest, EachMapShowsItsOwnEpisodesBackground) {
     const auto dir = std::filesystem::temp_directory_path() / ("krovnik-backgrounds-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     Texture::SetPreparing(true);
@@ -287,15 +287,24 @@ TEST_F(GameControllerTest, TheBackgroundOnShowKeepsItsPicturesUntilALevelElsewhe
     backgrounds->PrepareEpisode(1);
     ASSERT_TRUE(waitPrepared(firstPicture));
     rig.controller->Play(2);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
     EXPECT_TRUE(waitPrepared(secondPicture));
-    EXPECT_TRUE(firstPicture.prepared());
+    EXPECT_FALSE(firstPicture.prepared());
+    rig.controller->ReturnHome();
+    rig.controller->Play(1);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_TRUE(waitPrepared(firstPicture));
+    rig.controller->ReturnHome();
+    rig.controller->Play(2);
     rig.levels->SelectLevel(29, "29");
     rig.levels->PlayLevel();
     rig.world.Step();
     EXPECT_FALSE(first->activeSelf());
     EXPECT_TRUE(second->activeSelf());
     EXPECT_FALSE(firstPicture.prepared());
-    EXPECT_TRUE(secondPicture.prepared());
+    EXPECT_TRUE(waitPrepared(secondPicture));
     Texture::SetPreparing(false);
     std::filesystem::remove_all(dir);
 }

@@ -155,3 +155,38 @@ TEST(SlingShotTest, PauseFreezesAPull) {
 }
 
 }  // namespace
+
+// A finger grabs the seated bird anywhere within TouchGrabSize of the view's height around it, even where the
+// camera has zoomed out far enough to make the bird's collider smaller than a fingertip; the mouse still needs
+// the collider.
+TEST(SlingShotTest, AFingerGrabsTheBirdWithinAFingertipsReach) {
+    struct Case {
+        const char* what;
+        bool finger;
+        float away;  // world units to the right of the seat
+        bool pulls;
+    };
+    const Case cases[] = {
+        {"finger beside the collider", true, 1.8f, true},
+        {"mouse at the same spot", false, 1.8f, false},
+        {"finger beyond its reach", true, 3.0f, false},
+        {"mouse on the collider", false, 0.8f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameplayRig rig;
+        rig.cameraController->MaxZoom = 40;
+        rig.Open({1, 0, 0, 0, 0});
+        GameObject* bird = rig.Seat();
+        rig.camera->OrthographicSize = 20;  // 40 units high: the reach is 2.5 units, the collider 1.0
+        const Vector2 at = rig.ToScreen(bird->transform().position() + Vector3{c.away, 0, 0});
+        if (c.finger) {
+            Input::QueueTouch(7, TouchPhase::Began, at);
+        } else {
+            Input::QueueMouseMove(at);
+            Input::QueueMouseButton(0, true);
+        }
+        rig.Step();
+        EXPECT_EQ(rig.sling->SlingshotState == SlingshotState::UserPulling, c.pulls);
+    }
+}

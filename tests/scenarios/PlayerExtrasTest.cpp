@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -175,7 +178,13 @@ TEST(ShotPathTest, DotsLieAlongTheLastFlightEvenlySpacedUntilTheNextThrow) {
 void DragSlider(GameRig& rig, Slider& slider, float from, float to, const std::function<void()>& moved) {
     Vector3 c[4];
     slider.GetComponent<RectTransform>()->GetWorldCorners(c);
-    auto at = [&](float t) { return Vector2{c[0].x + (c[3].x - c[0].x) * t, (c[0].y + c[1].y) * 0.5f}; };
+    Vector3 h[4];
+    slider.Handle->GetWorldCorners(h);
+    // The handle's centre travels between half a handle in from either end.
+    const float inset = (h[3].x - h[0].x) * 0.5f;
+    auto at = [&](float t) {
+        return Vector2{c[0].x + inset + (c[3].x - c[0].x - 2.0f * inset) * t, (c[0].y + c[1].y) * 0.5f};
+    };
     Input::QueueMouseMove(at(from));
     Input::QueueMouseButton(0, true);
     rig.Step();
@@ -230,6 +239,84 @@ TEST(VolumeTest, StoredVolumesApplyAtStartAndASliderStoresOncePerGesture) {
     rig.Step();
     EXPECT_EQ(AudioListener::volume(), 1.0f);
     EXPECT_NEAR(AudioListener::groupVolume(AudioGroup::Music), 0.8f, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScoreTest, TheLoseViewShowsTheLevelsScoreAndItsBest) {
+    LevelManager::SaveBestScore(1, 11500);
+    rig.Open(1);
+    for (Vector2 pull : {kUp, kUp}) {
+        ASSERT_NE(rig.Throw(pull), nullptr);
+        ASSERT_TRUE(rig.StepUntil(GameRig::TurnOver));
+    }
+    const int points = ScoreKeeper::Instance->Points();
+    ASSERT_TRUE(rig.PlayOut());
+    ASSERT_EQ(GameManager::CurrentGameState, GameState::Lost);
+    ASSERT_NE(GameObject::Find("/UI/LoseView/Score"), nullptr);
+    EXPECT_TRUE(GameObject::Find("/UI/LoseView/Score")->activeInHierarchy());
+    EXPECT_EQ(TextOf("/UI/LoseView/Score"), "SCORE " + ScoreKeeper::Format(points));
+    EXPECT_EQ(TextOf("/UI/LoseView/Best"), "BEST 11,500");
+    EXPECT_EQ(LevelManager::LoadBestScore(1), 11500) << "a lost level stores nothing";
+}
+
+// The last flight's dots belong to its level: gone once the player leaves it, by the pause view or the end.
+TEST(ShotPathTest, LeavingTheLevelClearsTheLastFlightsDots) {
+    for (bool fromPause : {true, false}) {
+        SCOPED_TRACE(fromPause ? "left from the pause view" : "the level ended");
+        SettingsDir dir;
+        GameRig rig(dir.path);
+        rig.Open(1);
+        ASSERT_NE(rig.Throw(kUp), nullptr);
+        ASSERT_TRUE(rig.StepUntil(GameRig::TurnOver));
+        ASSERT_FALSE(ShotPath::Instance->Dots().empty());
+        if (fromPause) {
+            GameController::Instance->Pause();
+            rig.Step(20);
+            GameController::Instance->LeaveLevel();
+        } else {
+            ASSERT_NE(rig.Throw(kUp), nullptr);
+            ASSERT_TRUE(rig.PlayOut());
+        }
+        rig.Step();
+        EXPECT_TRUE(ShotPath::Instance->Dots().empty());
+    }
+}
+
+// A press at either end of a volume track gives exactly no sound and full sound, and the handle at 0 keeps
+// clear of its label.
+TEST(VolumeTest, TheTracksEndsGiveExactlyNoneAndFull) {
+    SettingsDir dir;
+    GameRig rig(dir.path);
+    SettingsPanel::Instance->Open();
+    rig.Step(20);
+    Slider& sound = *SettingsPanel::Instance->SoundSlider;
+    Vector3 c[4];
+    sound.GetComponent<RectTransform>()->GetWorldCorners(c);
+    const float y = (c[0].y + c[1].y) * 0.5f;
+    struct Case {
+        float x;
+        int stored;
+    };
+    for (const Case& e : {Case{c[0].x + 3.0f, 0}, Case{c[3].x - 3.0f, 100}, Case{c[0].x + 3.0f, 0}}) {
+        rig.Tap({e.x, y});
+        EXPECT_EQ(PlayerPrefs::GetInt(std::string(SettingsPanel::SoundVolumeKey)), e.stored);
+    }
+    EXPECT_EQ(AudioListener::groupVolume(AudioGroup::Sound), 0.0f);
+    // The handle at 0 and the label's drawn words.
+    SDL_FreeSurface(RenderSystem::current()->Capture());
+    Vector3 h[4];
+    sound.Handle->GetWorldCorners(h);
+    auto* label = GameObject::Find("/UI/SettingsView/SoundLabel")->GetComponent<Text>();
+    Vector3 l[4];
+    label->rectTransform()->GetWorldCorners(l);
+    const float perUnit = (l[3].x - l[0].x) / label->rectTransform()->rect().width;
+    const float wordsRight = label->Alignment == TextAnchor::MiddleLeft || label->Alignment == TextAnchor::UpperLeft
+                                 ? l[0].x + label->preferredSize().x * perUnit
+                                 : l[3].x;
+    EXPECT_GE(h[0].x - wordsRight, 10.0f * perUnit) << "the handle touches its label";
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ScratchDir.h"
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int RunArtgen(std::vector<std::string> args) {
-    args.insert(args.begin(), KROVNIK_ARTGEN);
+int RunTool(const char* program, std::vector<std::string> args) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -38,6 +40,10 @@ int RunArtgen(std::vector<std::string> args) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunArtgen(std::vector<std::string> args) {
+    return RunTool(KROVNIK_ARTGEN, std::move(args));
 }
 
 std::string Slurp(const fs::path& file) {
@@ -146,6 +152,47 @@ TEST_F(ArtgenTest, OutputIsTheSameOnEveryRun) {
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+// Every advert's tagline (its cream words) stands on the background alone: no stroke of the picture (a speed
+// line, light on the sky) runs under its words.
+TEST_F(ArtgenTest, NoAdvertsPictureRunsUnderItsTagline) {
+    ASSERT_EQ(RunTool(KROVNIK_ADGEN, {_dir.string()}), 0);
+    auto pngs = Files(_dir / "ads", ".png");
+    ASSERT_EQ(pngs.size(), 3u);
+    for (const fs::path& file : pngs) {
+        SCOPED_TRACE(file.filename().string());
+        SDL_Surface* s = IMG_Load(file.c_str());
+        ASSERT_NE(s, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        auto at = [&](int x, int y) {
+            return static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        };
+        int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
+        for (int y = 0; y < rgba->h; ++y) {
+            for (int x = 0; x < rgba->w; ++x) {
+                const std::uint8_t* p = at(x, y);
+                if (p[0] > 247 && p[1] > 233 && p[1] < 253 && p[2] > 184 && p[2] < 208) {  // #FFF3C4
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        ASSERT_GT(x1, x0) << "no tagline found";
+        int stroke = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const std::uint8_t* p = at(x, y);
+                // Light and cool (white over the sky), neither the cream words nor their dark rim.
+                stroke += p[2] > 225 && p[2] > p[0] + 30 && p[1] > 190 && p[0] > 120;
+            }
+        }
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(stroke, 0);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,10 @@ void Pig(Canvas& c) {
             Polygon({centre + V2{side * 90, -150}, centre + V2{side * 160, -200}, centre + V2{side * 150, -110}}),
             Solid(pink), ink, 6);
     }
+    // Speed lines trailing the lower half, below the tagline's row.
     for (int i = 0; i < 4; ++i) {
-        float y = 250.0f + static_cast<float>(i) * 70.0f;
-        c.Fill(Line({600, y}, {700, y - 10}, 10), WithAlpha(Hex(0xFFFFFF), 0.6f));
+        float y = 380.0f + static_cast<float>(i) * 50.0f;
+        c.Fill(Line({620, y}, {720, y - 10}, 10), WithAlpha(Hex(0xFFFFFF), 0.6f));
     }
 }
 
@@ -91,6 +93,23 @@ void Tower(Canvas& c) {
     c.Fill(Circle({952, 505}, 10), ink);
 }
 
+// Whether the picture, drawn `shift` to the right, leaves the words placed at `at` (and a margin round them)
+// untouched.
+bool ClearOf(const Canvas& hero, float shift, V2 at, const Canvas& words) {
+    constexpr int kMargin = 4;
+    const int x0 = static_cast<int>(at.x) - kMargin;
+    const int y0 = static_cast<int>(at.y) - kMargin;
+    for (int y = std::max(0, y0); y < std::min(hero.Height(), y0 + words.Height() + 2 * kMargin); ++y) {
+        for (int x = std::max(0, x0); x < x0 + words.Width() + 2 * kMargin; ++x) {
+            const int hx = x - static_cast<int>(shift);
+            if (hx >= 0 && hx < hero.Width() && hero.Get(hx, y).a > 0.01f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Write(const Game& g, const std::filesystem::path& folder) {
     Canvas c(kWidth, kHeight);
     c.Fill(RoundRect({kWidth / 2.0f, kHeight / 2.0f}, {kWidth / 2.0f, kHeight / 2.0f}),
@@ -100,14 +119,20 @@ bool Write(const Game& g, const std::filesystem::path& folder) {
         c.Fill(Polygon({{x, 0}, {x + 40, 0}, {x - 160, static_cast<float>(kHeight)}, {x - 200, kHeight}}),
                WithAlpha(Hex(0xFFFFFF), 0.05f));
     }
-    Canvas hero(kWidth, kHeight);
-    g.hero(hero);
-    c.Draw(hero, g.heroShift, 0);
     const Rgba ink = Hex(0x1B1B22);
     Canvas title = Text(g.title, 96, Hex(0xFFFFFF), ink, 6);
-    c.Draw(title, 80, 150);
     Canvas tagline = Text(g.tagline, 34, Hex(0xFFF3C4), ink, 3);
-    c.Draw(tagline, 84, 150 + title.Height() + 20);
+    const float taglineY = 150.0f + static_cast<float>(title.Height()) + 20.0f;
+    Canvas hero(kWidth, kHeight);
+    g.hero(hero);
+    // The words stand on the background alone: nothing of the picture runs under them.
+    if (!ClearOf(hero, g.heroShift, {80, 150}, title) || !ClearOf(hero, g.heroShift, {84, taglineY}, tagline)) {
+        std::fprintf(stderr, "adgen: %s: the picture runs under its title or tagline\n", g.file.c_str());
+        return false;
+    }
+    c.Draw(hero, g.heroShift, 0);
+    c.Draw(title, 80, 150);
+    c.Draw(tagline, 84, taglineY);
     c.FillOutlined(RoundRect({260, 560}, {180, 56}, 56), Linear({260, 504}, {260, 616}, Hex(0x7EDB5E), Hex(0x3E9E34)),
                    ink, 6);
     Canvas play = Text("PLAY FREE", 44, Hex(0xFFFFFF), ink, 3);

@@ -40,7 +40,9 @@ struct MixerApi {
     decltype(&Mix_Playing) Playing = nullptr;
     decltype(&Mix_GetChunk) GetChunk = nullptr;
     decltype(&Mix_Init) Init = nullptr;
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_SetPostMix) SetPostMix = nullptr;
 
     bool Bind(std::string& error) {
 #ifdef __EMSCRIPTEN__
@@ -62,7 +64,9 @@ struct MixerApi {
         Playing = &Mix_Playing;
         GetChunk = &Mix_GetChunk;
         Init = &Mix_Init;
-        OpenAudio = &Mix_OpenAudio;
+        OpenAudioDevice = &Mix_OpenAudioDevice;
+        QuerySpec = &Mix_QuerySpec;
+        SetPostMix = &Mix_SetPostMix;
         return true;
 #else
         static LateLibrary lib("libSDL2_mixer-2.0.so.0");
@@ -74,7 +78,8 @@ struct MixerApi {
               lib.Bind(PlayMusic, "Mix_PlayMusic") && lib.Bind(FreeMusic, "Mix_FreeMusic") &&
               lib.Bind(HaltMusic, "Mix_HaltMusic") && lib.Bind(PlayChannel, "Mix_PlayChannel") &&
               lib.Bind(Playing, "Mix_Playing") && lib.Bind(GetChunk, "Mix_GetChunk") && lib.Bind(Init, "Mix_Init") &&
-              lib.Bind(OpenAudio, "Mix_OpenAudio"))) {
+              lib.Bind(OpenAudioDevice, "Mix_OpenAudioDevice") && lib.Bind(QuerySpec, "Mix_QuerySpec") &&
+              lib.Bind(SetPostMix, "Mix_SetPostMix"))) {
             error = lib.error();
             return false;
         }
@@ -384,6 +389,41 @@ private:
     Voice _serial = 0;
 };
 
+// Mixed in floats, which SDL does not clip, then through a limiter: it follows the mix's peak (at once going
+// up, over about a fifth of a second coming down) and, above the knee, scales the sound so that the peak is
+// bent smoothly towards the ceiling and never passes it. Below the knee the mix is untouched. A tower falling
+// with music and sound at full volume sums to more than twice full scale; this keeps it whole, unclipped.
+struct Limiter {
+    static constexpr float kKnee = 0.7f;
+    static constexpr float kCeiling = 0.98f;
+    float envelope = 0.0f;
+    float release = 1.0f;  // per sample frame
+};
+
+void Limit(void* udata, Uint8* stream, int bytes) {
+    auto& limiter = *static_cast<Limiter*>(udata);
+    constexpr float kRoom = Limiter::kCeiling - Limiter::kKnee;
+    auto* samples = reinterpret_cast<float*>(stream);
+    const int frames = bytes / static_cast<int>(2 * sizeof(float));
+    for (int i = 0; i < frames; ++i) {
+        float& left = samples[2 * i];
+        float& right = samples[2 * i + 1];
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        limiter.envelope = std::max(peak, limiter.envelope * limiter.release);
+        if (limiter.envelope > Limiter::kKnee) {
+            const float bent = Limiter::kKnee + kRoom * std::tanh((limiter.envelope - Limiter::kKnee) / kRoom);
+            const float gain = bent / limiter.envelope;
+            left *= gain;
+            right *= gain;
+        }
+    }
+}
+
+Limiter& TheLimiter() {
+    static Limiter limiter;
+    return limiter;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> AudioBackend::Silent() {
@@ -399,12 +439,19 @@ std::unique_ptr<AudioBackend> AudioBackend::OpenMixer(std::string& error) {
         return nullptr;
     }
     mix.Init(MIX_INIT_OGG);
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Floats, whatever the device takes (SDL converts): the sum of many loud voices keeps its peaks for the
+    // limiter instead of being clipped in the mix.
+    if (mix.OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
         mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    int frequency = 44100;
+    mix.QuerySpec(&frequency, nullptr, nullptr);
+    TheLimiter() = {};
+    TheLimiter().release = std::exp(-1.0f / (0.2f * static_cast<float>(frequency)));
+    mix.SetPostMix(Limit, &TheLimiter());
     return std::make_unique<MixerBackend>();
 }
 

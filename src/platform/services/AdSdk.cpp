@@ -208,7 +208,7 @@ GameObject* BuildView(const Creative& creative) {
     image->Sprite = CloseSprite();
     auto* rt = close->GetComponent<RectTransform>();
     rt->AnchorMin = rt->AnchorMax = rt->Pivot = {1.0f, 1.0f};
-    rt->SizeDelta = {120.0f, 120.0f};
+    rt->SizeDelta = {132.0f, 132.0f};  // a fingertip on a phone
     rt->SetAnchoredPosition({-30.0f, -30.0f});
     close->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Close(); });
     return root;

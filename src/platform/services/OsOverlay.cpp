@@ -108,7 +108,7 @@ void OsOverlay::Show(const std::string& title, const std::string& body, const st
 
     GameObject* close = GameObject::Create("Close", &panel->transform());
     close->AddComponent<Image>()->Sprite = TrySprite("sprites/ui/button_wide_green");
-    Place(*close, {380.0f, 114.0f}, {0.0f, -210.0f});
+    Place(*close, {380.0f, 128.0f}, {0.0f, -206.0f});
     close->AddComponent<Button>()->OnClick.AddListener([this] { Close(); });
     AddText(*close, "Label", closeLabel, 42, Color::white(), {340.0f, 100.0f}, {0.0f, 4.0f});
     _view = root;

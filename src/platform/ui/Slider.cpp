@@ -33,14 +33,28 @@ void Slider::SetValueWithoutNotify(float value) {
     PlaceHandle();
 }
 
+Rect Slider::Travel() const {
+    auto* rt = GetComponent<RectTransform>();
+    if (rt == nullptr) {
+        return {};
+    }
+    Rect r = rt->rect();
+    // The handle's centre stays half a handle in from either end, so the handle never leaves the track and
+    // a press anywhere on the end's last half handle gives exactly the end's value.
+    const float inset = Handle != nullptr ? std::clamp(Handle->rect().width * 0.5f, 0.0f, r.width * 0.5f) : 0.0f;
+    r.x += inset;
+    r.width -= 2.0f * inset;
+    return r;
+}
+
 void Slider::PlaceHandle() {
     auto* rt = GetComponent<RectTransform>();
     if (Handle == nullptr || rt == nullptr) {
         return;
     }
-    const Rect r = rt->rect();
+    const Rect r = Travel();
     Vector2 at = Handle->anchoredPosition();
-    at.x = r.xMin() + r.width * normalizedValue() - r.center().x;
+    at.x = r.xMin() + r.width * normalizedValue() - rt->rect().center().x;
     Handle->SetAnchoredPosition(at);
 }
 
@@ -50,8 +64,9 @@ void Slider::SetFromPointer(Vector2 screenPoint) {
     if (rt == nullptr || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, screenPoint, nullptr, local)) {
         return;
     }
-    const Rect r = rt->rect();
-    const float t = r.width > 0.0f ? std::clamp((local.x - r.xMin()) / r.width, 0.0f, 1.0f) : 0.0f;
+    const Rect r = Travel();
+    const float t =
+        r.width > 0.0f ? std::clamp((local.x - r.xMin()) / r.width, 0.0f, 1.0f) : (local.x < r.xMin() ? 0.0f : 1.0f);
     const float before = Value;
     SetValueWithoutNotify(MinValue + (MaxValue - MinValue) * t);
     if (Value != before && ValueChanged) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Rect.h"
 #include "platform/ui/UiEvents.h"
 
 namespace krovnik::platform {
@@ -12,7 +13,8 @@ class Fields;
 class RectTransform;
 
 // A horizontal slider over its element's width: a press or a drag sets Value from the pointer's place, and
-// the Handle (a child anchored at the element's centre) follows. ValueChanged runs on every change while the
+// the Handle (a child anchored at the element's centre) follows, its centre kept half its width in from the
+// ends. ValueChanged runs on every change while the
 // pointer moves, ValueCommitted once when it comes up, so a stored setting is written once per gesture.
 class Slider final : public Behaviour, public PointerHandler {
 public:
@@ -39,6 +41,8 @@ protected:
 private:
     void SetFromPointer(Vector2 screenPoint);
     void PlaceHandle();
+    // The stretch of the element's rectangle over which the handle's centre moves.
+    Rect Travel() const;
     bool _held = false;
 };
 

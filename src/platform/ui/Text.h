@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Color.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/Vector.h"
 #include "platform/render/Texture.h"
@@ -46,10 +47,15 @@ public:
     TextAnchor Alignment = TextAnchor::UpperLeft;
     std::string Font{"DejaVuSans"};
     bool Wrap = true;
-    // A line that does not wrap shrinks to fit the rectangle's width, down to MinFontSize; what is still too
-    // wide there is cut and ends in an ellipsis.
+    // A line that does not wrap shrinks to fit the rectangle's width, wrapped text to fit its height, down to
+    // MinFontSize; what is still too large there is cut and ends in an ellipsis.
     bool BestFit = false;
     int MinFontSize = 10;
+    // A rim of OutlineColor OutlineWidth canvas units wide around every glyph (0: none), drawn under the
+    // fill, so that a title reads over any background. Its colour is not the material's: a shared caption
+    // colour recolours the fill only.
+    platform::Color OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float OutlineWidth = 0.0f;
 
     void Render(RenderContext& context) override;
     // Size of the drawn text in canvas units at the current scale (0 before the first draw).
@@ -58,7 +64,12 @@ public:
     const std::string& shownText() const { return _shown; }
 
 private:
+    void DrawLine(RenderContext& context, Texture& rendered, SDL_Texture* tex, float x, float y,
+                  const platform::Color& color) const;
+
     std::shared_ptr<Texture> _rendered;
+    std::shared_ptr<Texture> _outline;
+    int _renderedOutline = 0;
     std::string _renderedText;
     std::string _renderedFont;
     int _renderedPixels = 0;

@@ -124,6 +124,8 @@ void Text::Describe(Fields<Text>& f) {
     f("Wrap", &Text::Wrap);
     f("BestFit", &Text::BestFit);
     f("MinFontSize", &Text::MinFontSize).Range(1, 500);
+    f("OutlineColor", &Text::OutlineColor);
+    f("OutlineWidth", &Text::OutlineWidth).Range(0, 50);
 }
 
 void Button::Describe(Fields<Button>& f) {

@@ -4,9 +4,14 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -295,3 +300,65 @@ TEST(MixerBackendTest, LongSoundsStreamOneAtATimeOrStartWhenDecoded) {
 }
 
 }  // namespace
+
+// A tower collapsing with music and sound at full volume: every break and squeal at once over the music, mixed
+// by the sound card stand-in that writes the mix to a file. Not one sample reaches full scale.
+TEST(MixerBackendTest, ALoudCollapseAtFullVolumeDoesNotClip) {
+    krovnik::test::ScratchDir dir("disk-audio");
+    const std::string file = (dir.path / "mix.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::string error;
+    int clipped = -1;
+    long samples = 0;
+    int fmt = 0;
+    {
+        auto backend = AudioBackend::OpenMixer(error);
+        ASSERT_NE(backend, nullptr) << error;
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+        fmt = format;
+        const std::filesystem::path sounds = std::filesystem::path(KROVNIK_ASSET_DIR) / "sounds";
+        const std::filesystem::path music = std::filesystem::path(KROVNIK_ASSET_DIR) / "music/level_4.wav";
+        std::vector<std::shared_ptr<AudioClip>> clips{AudioClip::Load(music, "music")};
+        for (const char* name : {"stone_break", "stone_break", "wood_break", "wood_break", "glass_break", "glass_break",
+                                 "pig_squeal", "pig_squeal", "explosion", "meme_horn"}) {
+            clips.push_back(AudioClip::Load(sounds / (std::string(name) + ".wav"), name));
+        }
+        for (const auto& clip : clips) {
+            ASSERT_NE(backend->Start(*clip, false, 1.0f), 0u) << clip->name();
+        }
+        // The file fills at the pace of a sound card: the loudest second and a half.
+        for (int i = 0; i < 300; ++i) {  // the decoded music joins a frame or so later
+            backend->Update();
+            SDL_Delay(5);
+        }
+        backend.reset();
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        clipped = 0;
+        if (format == AUDIO_F32SYS) {
+            samples = static_cast<long>(bytes.size() / sizeof(float));
+            for (long i = 0; i < samples; ++i) {
+                float v;
+                std::memcpy(&v, bytes.data() + i * sizeof(float), sizeof v);
+                clipped += std::fabs(v) >= 1.0f;
+            }
+        } else {
+            ASSERT_EQ(format, AUDIO_S16SYS);
+            samples = static_cast<long>(bytes.size() / sizeof(std::int16_t));
+            for (long i = 0; i < samples; ++i) {
+                std::int16_t v;
+                std::memcpy(&v, bytes.data() + i * sizeof v, sizeof v);
+                clipped += v >= 32767 || v <= -32768;
+            }
+        }
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::printf("%ld samples mixed, %d at full scale (format %x)\n", samples, clipped, fmt);
+    EXPECT_GT(samples, 44100L) << "less than half a second was mixed";
+    EXPECT_EQ(clipped, 0);
+}
