@@ -240,11 +240,12 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
         fs::remove_all(File("data"));
         Outcome played = Krovnik(args);
         ASSERT_EQ(played.status, 0) << c.name << ": " << played.err;
-        ASSERT_EQ(played.out.rfind("level 1: Won", 0), 0u) << c.name << ": " << played.out;
+        ASSERT_EQ(played.out.rfind("seed ", 0), 0u) << c.name << ": " << played.out;
+        ASSERT_NE(played.out.find("\nlevel 1: Won"), std::string::npos) << c.name << ": " << played.out;
         Outcome replayed = Krovnik({"--replay", rec, "--trace", File("replayed.jsonl").string()});
         ASSERT_EQ(replayed.status, 0) << c.name << ": " << replayed.err;
-        // The player's own figures after the result are not the replay's to know.
-        std::string results = played.out;
+        // The player's own figures after the result are not the replay's to know, nor its seed line.
+        std::string results = played.out.substr(played.out.find('\n') + 1);
         for (std::size_t at; (at = results.find(" first_hits=")) != std::string::npos;) {
             results.erase(at, results.find('\n', at) - at);
         }
@@ -409,7 +410,7 @@ TEST_F(ReplayTest, TheAutomaticPlayerAlsoPlaysInAWindow) {
     Outcome played = Krovnik({"--autoplay", "--level", "1", "--seed", "1"}, false);
     unsetenv("LSAN_OPTIONS");
     ASSERT_EQ(played.status, 0) << played.err;
-    EXPECT_EQ(played.out.rfind("level 1: Won", 0), 0u) << played.out;
+    EXPECT_NE(played.out.find("\nlevel 1: Won"), std::string::npos) << played.out;
 }
 
 }  // namespace
