@@ -21,8 +21,8 @@ namespace krovnik {
 // A recording stops at `maxBytes`, with a warning: its lines so far stay a whole recording, and the game goes on.
 class InputRecorder final : public platform::FrameHook {
 public:
-    // About 200 bytes a frame while the pointer moves, far less when it rests: hours of play, or several
-    // automatic campaigns (one is about 30 MB).
+    // About 200 bytes a frame while the pointer moves (some 40 MB an hour), far less when it rests: hours of
+    // play in a window, or some 60 automatic campaigns (one is about 4 MB).
     static constexpr std::int64_t kMaxBytes = std::int64_t{256} << 20;
 
     explicit InputRecorder(std::int64_t maxBytes = kMaxBytes) : _maxBytes(maxBytes) {}
