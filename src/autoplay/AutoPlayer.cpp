@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "GameSetup.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
@@ -220,7 +221,7 @@ int AutoPlayer::PlayOne(int level) {
         return 2;
     }
     if (LevelObject(level) == nullptr) {
-        std::fprintf(stderr, "autoplay: there is no level %d\n", level);
+        std::fprintf(stderr, "autoplay: %s\n", NoLevelText(level).c_str());
         return 2;
     }
     PrintSeed(_app);
