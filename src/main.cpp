@@ -39,6 +39,14 @@ int main(int argc, char** argv) {
     int jobs = 0;
     cli.add_option("--jobs", jobs, "the automatic player's simulations at once (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber);
+    int tries = krovnik::AutoPlayer::kDefaultTries;
+    cli.add_option("--tries", tries, "the automatic player's tries of a level before it counts as lost (default 5)")
+        ->check(CLI::PositiveNumber);
+    int missTries = 0;
+    // For the tests of the retries: not for players.
+    cli.add_option("--miss-tries", missTries, "throw the worst pulls in the first N tries of each level")
+        ->check(CLI::NonNegativeNumber)
+        ->group("");
     std::string bannerHost;
     auto* bannerHostOpt = cli.add_option("--banner-host", bannerHost, "the studio's web host (empty: no banner)");
     bool showColliders = false;
@@ -99,6 +107,8 @@ int main(int argc, char** argv) {
     if (autoplay) {
         krovnik::AutoPlayer::Options play;
         play.jobs = jobs;
+        play.tries = tries;
+        play.missTries = missTries;
         if (*levelOpt) {
             play.level = level;
         }

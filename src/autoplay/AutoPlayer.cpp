@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "GameSetup.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelButton.h"
@@ -175,6 +177,32 @@ bool AutoPlayer::WaitFor(int maxFrames, const std::function<bool()>& done) {
     return done();
 }
 
+namespace {
+
+void PrintSeed(const Application& app) {
+    std::printf("seed %llu\n", static_cast<unsigned long long>(app.options().seed.value_or(0)));
+    std::fflush(stdout);
+}
+
+// "3, 17-28": level numbers in order, runs shown as ranges.
+std::string Ranges(const std::vector<int>& levels) {
+    std::string out;
+    for (std::size_t i = 0; i < levels.size();) {
+        std::size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) {
+            ++j;
+        }
+        out += (out.empty() ? "" : ", ") + std::to_string(levels[i]);
+        if (j > i) {
+            out += "-" + std::to_string(levels[j]);
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 int AutoPlayer::Run() {
     try {
         return _options.level ? PlayOne(*_options.level) : PlayCampaign();
@@ -193,9 +221,10 @@ int AutoPlayer::PlayOne(int level) {
         return 2;
     }
     if (LevelObject(level) == nullptr) {
-        std::fprintf(stderr, "autoplay: there is no level %d\n", level);
+        std::fprintf(stderr, "autoplay: %s\n", NoLevelText(level).c_str());
         return 2;
     }
+    PrintSeed(_app);
     try {
         _app.RunCommand("play-episode " + std::to_string(EpisodeOf(level)));
         Frames(1);
@@ -205,10 +234,13 @@ int AutoPlayer::PlayOne(int level) {
         std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
         return 2;
     }
-    return PlayLevel(level, Time::time()) ? 0 : 1;
+    return PlayTries(level, Time::time()) ? 0 : 1;
 }
 
 int AutoPlayer::PlayCampaign() {
+    const auto began = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    PrintSeed(_app);
     if (!_app.options().scene.empty() && !SceneManager::LoadSceneNow(_app.options().scene)) {
         return 2;
     }
@@ -225,29 +257,74 @@ int AutoPlayer::PlayCampaign() {
         }
     }
     std::sort(levels.begin(), levels.end());
-    int status = 0;
-    for (int n : levels) {
+    std::vector<int> won;
+    std::vector<int> lost;
+    std::vector<int> skipped;
+    int notWon = 0;  // the last level of the run that was not won
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int n = levels[i];
+        if (i == 0 || EpisodeOf(levels[i - 1]) != EpisodeOf(n)) {
+            std::fprintf(stderr, "autoplay: episode %d from level %d; %zu of %zu levels played, %.1f s\n", EpisodeOf(n),
+                         n, i, levels.size(), elapsed());
+        }
         why.clear();
+        _try = 1;
         if (!Reach(n, why)) {
-            std::fprintf(stderr, "autoplay: level %d was not reached through the menus: %s\n", n, why.c_str());
-            GameObject* level = LevelObject(n);
-            auto* data = level->GetComponent<Level>();
-            std::vector<Transform*> all;
-            level->GetComponentsInChildren<Transform>(all, true);
-            _firstHits = 0;
-            _firstSampled = 0;
-            int pigs = static_cast<int>(
-                std::count_if(all.begin(), all.end(), [](Transform* t) { return t->gameObject().tag() == "Pig"; }));
-            PrintLine(n, false, 0, data != nullptr ? BirdManager::GetLevelBirdCount(*data) : 0, pigs, 0.0);
-            status = 1;
+            // Not played, so neither won nor lost: the line says why.
+            if (notWon > 0 && EpisodeOf(notWon) == EpisodeOf(n)) {
+                why += "; level " + std::to_string(notWon) + " was not won";
+            }
+            std::printf("level %d: Skipped (%s)\n", n, why.c_str());
+            std::fflush(stdout);
+            skipped.push_back(n);
+            notWon = n;
             continue;
         }
         // Its time counts from the tap that opened it.
-        if (!PlayLevel(n, _tappedAt)) {
-            status = 1;
+        if (PlayTries(n, _tappedAt)) {
+            won.push_back(n);
+        } else {
+            lost.push_back(n);
+            notWon = n;
         }
     }
-    return status;
+    std::printf("campaign: %zu won, %zu lost, %zu skipped, seed %llu, %.1f s\n", won.size(), lost.size(),
+                skipped.size(), static_cast<unsigned long long>(_app.options().seed.value_or(0)), elapsed());
+    std::fflush(stdout);
+    if (lost.empty() && skipped.empty()) {
+        return 0;
+    }
+    std::string failed;
+    if (!lost.empty()) {
+        failed = "level " + Ranges(lost) + " lost in " + std::to_string(_options.tries) + " tries";
+    }
+    if (!skipped.empty()) {
+        failed +=
+            (failed.empty() ? "" : "; ") + std::string("level ") + Ranges(skipped) + " not reached through the menus";
+    }
+    std::fprintf(stderr, "autoplay: the campaign failed: %s\n", failed.c_str());
+    return 1;
+}
+
+bool AutoPlayer::PlayTries(int level, double start) {
+    for (_try = 1;; ++_try) {
+        Try t = PlayLevel(level, start);
+        if (t.won || _try >= _options.tries) {
+            PrintLine(level, t, _try);
+            Frames(1);  // the controller shows the result
+            return t.won;
+        }
+        std::fprintf(stderr, "autoplay: level %d: try %d of %d lost (birds=%d/%d pigs_left=%d); retrying\n", level,
+                     _try, _options.tries, t.used, t.given, t.pigsLeft);
+        // As a player would: Retry on the result view, once the advert is closed.
+        std::string why;
+        if (!Reach(level, why)) {
+            std::fprintf(stderr, "autoplay: level %d cannot be retried: %s\n", level, why.c_str());
+            PrintLine(level, t, _try);
+            return false;
+        }
+        start = _tappedAt;
+    }
 }
 
 bool AutoPlayer::Reach(int level, std::string& why) {
@@ -304,7 +381,9 @@ GameObject* AutoPlayer::NextButton(int level, std::string& why) const {
         return ButtonCalling(levels.CurrentLevel() == level ? "PlayLevel" : "CloseView");
     }
     if (Shown(game.GameOverView)) {
-        return ButtonCalling("NextLevel");
+        // The level that was just lost is tried again; any other result is left for the map.
+        bool again = Shown(game.LoseView) && levels.CurrentLevel() == level;
+        return ButtonCalling(again ? "RetryLevel" : "NextLevel");
     }
     const int episode = EpisodeOf(level);
     for (std::size_t i = 0; i < game.Maps.size(); ++i) {
@@ -372,7 +451,7 @@ bool AutoPlayer::Tap(GameObject& button) {
     return true;
 }
 
-bool AutoPlayer::PlayLevel(int level, double start) {
+AutoPlayer::Try AutoPlayer::PlayLevel(int level, double start) {
     auto* gm = FindComponent<GameManager>();
     int given = BirdManager::GetLevelBirdCount(gm->GetCurrentLevel());
     _firstHits = 0;
@@ -412,39 +491,51 @@ bool AutoPlayer::PlayLevel(int level, double start) {
         first = false;
         guard += 10;
     }
-    double seconds = Time::time() - start;
-    bool won = GameManager::CurrentGameState == GameState::Won;
-    int used = gm->currentBirdIndex() + 1;
-    int pigsLeft = CountActive("Pig");
+    Try t;
+    t.given = given;
+    t.seconds = Time::time() - start;
+    t.won = GameManager::CurrentGameState == GameState::Won;
+    t.used = gm->currentBirdIndex() + 1;
+    t.pigsLeft = CountActive("Pig");
+    t.firstHits = _firstHits;
+    t.firstSampled = _firstSampled;
     // A win is announced only once it is stored: the controller stores it in a frame that follows.
-    if (won && !WaitFor(kMenuFrames, [&] { return LevelManager::LoadLevel(level) != 0; })) {
+    if (t.won && !WaitFor(kMenuFrames, [&] { return LevelManager::LoadLevel(level) != 0; })) {
         std::fprintf(stderr, "autoplay: the win of level %d was not stored\n", level);
-        won = false;
+        t.won = false;
     }
-    PrintLine(level, won, used, given, pigsLeft, seconds);
-    Frames(1);  // the controller shows the result
-    return won;
-}
-
-void AutoPlayer::PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const {
-    double share = _firstSampled > 0 ? static_cast<double>(_firstHits) / _firstSampled : 0.0;
-    double difficulty = (1.0 - share) + std::max(0, used - 1);
     // The score the win view shows: the bonus for unused birds counts only at a win.
     int points = ScoreKeeper::Instance ? ScoreKeeper::Instance->Points() : 0;
-    int score = won ? ScoreKeeper::Total(points, std::max(0, given - used)) : points;
-    std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f score=%d\n",
-                level, won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty,
-                score);
+    t.score = t.won ? ScoreKeeper::Total(points, std::max(0, given - t.used)) : points;
+    return t;
+}
+
+void AutoPlayer::PrintLine(int level, const Try& t, int tries) const {
+    double share = t.firstSampled > 0 ? static_cast<double>(t.firstHits) / t.firstSampled : 0.0;
+    double difficulty = (1.0 - share) + std::max(0, t.used - 1);
+    std::printf(
+        "level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f score=%d tries=%d\n",
+        level, t.won ? "Won" : "Lost", t.used, t.given, t.pigsLeft, t.seconds, t.firstHits, t.firstSampled, difficulty,
+        t.score, tries);
     std::fflush(stdout);
 }
 
 std::vector<AutoPlayer::Shot> AutoPlayer::Candidates(bool tapKind) const {
     std::vector<Shot> shots;
     float maxPull = SlingShot::Instance->MaxPull;
+    // A retry aims between the angles and at other strengths than the tries before it.
+    struct Grid {
+        float shift;  // degrees
+        float nearPull;
+        float farPull;
+    };
+    constexpr Grid kGrids[] = {
+        {0.0f, 0.8f, 1.0f}, {2.5f, 0.9f, 1.0f}, {1.25f, 0.7f, 0.95f}, {3.75f, 0.85f, 1.0f}, {0.625f, 0.75f, 0.9f}};
+    const Grid& grid = kGrids[(_try - 1) % std::size(kGrids)];
     // Pulls down and to the left throw up and to the right; a few pulls upward throw flat and low.
-    for (float distance : {maxPull * 0.8f, maxPull}) {
+    for (float distance : {maxPull * grid.nearPull, maxPull * grid.farPull}) {
         for (int deg = 150; deg <= 265; deg += 5) {
-            float a = static_cast<float>(deg) * Mathf::Deg2Rad;
+            float a = (static_cast<float>(deg) + grid.shift) * Mathf::Deg2Rad;
             shots.push_back({{std::cos(a) * distance, std::sin(a) * distance}, tapKind ? 30 : -1});
         }
     }
@@ -466,6 +557,9 @@ AutoPlayer::Shot AutoPlayer::ChooseShot(bool tapKind, bool firstOfLevel) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return outcomes[a] < outcomes[b]; });
+    if (_try <= _options.missTries) {
+        return {shots[order.back()].pull, -1};
+    }
     if (!tapKind || outcomes[order[0]].pigsLeft == 0) {
         return shots[order[0]];
     }

@@ -23,15 +23,22 @@ namespace krovnik {
 // consent screen, the start view's episode cards, the map's level buttons, the confirmation panel, the
 // advert's close button and the result's next button. One level (--level) is opened through game commands.
 //
-// Each level's result line is printed once a win is stored:
-// "level N: Won|Lost birds=USED/GIVEN pigs_left=K game_time=SECONDS first_hits=H/S difficulty=D",
-// where H of the S pulls sampled for the level's first bird hit at least one pig, and D = (1 - H/S) + USED - 1
-// (a level that takes more birds, or whose first bird is harder to land, is harder).
+// A lost level is tried again through the result view's Retry button, with other pulls, up to `tries` times.
+// The first line of the output is "seed S". Each level's result line is printed once a win is stored:
+// "level N: Won|Lost birds=USED/GIVEN pigs_left=K game_time=SECONDS first_hits=H/S difficulty=D score=P
+// tries=T", all of its last try, where H of the S pulls sampled for the level's first bird hit at least one pig,
+// and D = (1 - H/S) + USED - 1 (a level that takes more birds, or whose first bird is harder to land, is
+// harder). A level of the campaign that the menus do not lead to is "level N: Skipped (WHY)", and the campaign
+// ends with "campaign: W won, L lost, S skipped, seed S, T s" (wall time). Notes on the way go to stderr.
 class AutoPlayer {
 public:
+    static constexpr int kDefaultTries = 5;
+
     struct Options {
-        std::optional<int> level;  // one level; else every level in order
-        int jobs = 0;              // simulations at once; 0: one per CPU this process may run on
+        std::optional<int> level;   // one level; else every level in order
+        int jobs = 0;               // simulations at once; 0: one per CPU this process may run on
+        int tries = kDefaultTries;  // tries of a level before it counts as lost
+        int missTries = 0;          // tries of each level in which the worst pull is thrown (to test retries)
     };
 
     // What one shot is: where the pointer lets go, and when the player taps in flight (-1: never).
@@ -64,11 +71,26 @@ private:
     platform::GameObject* NextButton(int level, std::string& why) const;
     // Taps the middle of the button once it stands still and takes the pointer; false when it does not yet.
     bool Tap(platform::GameObject& button);
-    // Plays one level from its opening at game time `start` and prints its line; returns whether it was won.
-    bool PlayLevel(int level, double start);
-    void PrintLine(int level, bool won, int used, int given, int pigsLeft, double seconds) const;
+    // How one try of a level went.
+    struct Try {
+        bool won = false;
+        int used = 0;
+        int given = 0;
+        int pigsLeft = 0;
+        double seconds = 0.0;
+        int firstHits = 0;
+        int firstSampled = 0;
+        int score = 0;
+    };
+    // Plays a level that stands open, try after try through the Retry button, and prints its line; whether it
+    // was won. The first try's time counts from game time `start`, a retry's from its tap.
+    bool PlayTries(int level, double start);
+    // Plays one try from its opening at game time `start`.
+    Try PlayLevel(int level, double start);
+    void PrintLine(int level, const Try& t, int tries) const;
     void Frames(int n);
     bool WaitFor(int maxFrames, const std::function<bool()>& done);
+    // The pulls tried for a shot; a retry tries others between them.
     std::vector<Shot> Candidates(bool tapKind) const;
     Shot ChooseShot(bool tapKind, bool firstOfLevel);
     std::vector<Outcome> Simulate(const std::vector<Shot>& shots);
@@ -79,6 +101,7 @@ private:
     platform::Application& _app;
     Options _options;
     bool _simulating = false;  // in a forked copy: no frame limit, no output
+    int _try = 1;              // of the level being played, from 1
     // The level's first bird: how many sampled pulls hit a pig, of how many.
     int _firstHits = 0;
     int _firstSampled = 0;

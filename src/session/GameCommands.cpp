@@ -1,5 +1,6 @@
 #include "session/GameCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
 #include "platform/services/AdSdk.h"
 
 namespace krovnik {
@@ -48,6 +50,14 @@ void GameCommands::Run(std::string_view command) {
         throw std::invalid_argument("malformed command '" + std::string(command) + "'");
     }
     if (name == "open-level") {
+        // Refused at once where the levels stand, so that a replay names its line; else when the scene stands.
+        if (LevelManager* levels = LevelManager::Instance.get(); levels != nullptr && !levels->levels().empty()) {
+            const auto& all = levels->levels();
+            if (std::none_of(all.begin(), all.end(),
+                             [&](platform::GameObject* l) { return l->name() == std::to_string(n); })) {
+                throw std::runtime_error(NoLevelText(n));
+            }
+        }
         OpenLevelAtOnce(n);
     } else if (name == "play-episode") {
         Need(GameController::Instance.get(), "game controller").Play(n);

@@ -75,6 +75,8 @@ bool InputRecorder::Open(Application& app, const std::filesystem::path& file, st
     _path = file;
     _owner = getpid();
     _failed = false;
+    _written = 0;
+    _full = false;
     _headerWritten = false;
     _index = 0;
     _header = {};
@@ -136,9 +138,21 @@ bool InputRecorder::Mine() const {
 }
 
 void InputRecorder::Write(const std::string& line) {
-    if (_failed) {
+    if (_failed || _full) {
         return;
     }
+    const auto bytes = static_cast<std::int64_t>(line.size()) + 1;
+    // The header always goes in: without it the file is no recording.
+    if (_headerWritten && _written + bytes > _maxBytes) {
+        _full = true;
+        const std::string cap = _maxBytes % (1 << 20) == 0 ? std::to_string(_maxBytes >> 20) + " MiB"
+                                                           : std::to_string(_maxBytes) + " bytes";
+        // Called for frame lines only from here on, with the index already past this line's frame.
+        Log::Warning(_path.string() + ": the recording has reached its cap of " + cap + " and stops at frame " +
+                     std::to_string(_index - 1) + " (it replays up to there); the game goes on");
+        return;
+    }
+    _written += bytes;
     if (std::fputs(line.c_str(), _file) < 0 || std::fputc('\n', _file) == EOF || std::fflush(_file) != 0) {
         _failed = true;
         Log::Error(_path.string() + ": the recording cannot be written: " + std::strerror(errno));

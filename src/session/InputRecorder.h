@@ -18,9 +18,14 @@ namespace krovnik {
 // view's size when it changes, and the commands run before it; the header holds the seed, the first scene, the
 // stored settings and the UTC clock at the start. Each frame's line is on disk when the frame ends, so a crash
 // loses at most the frame it happened in. A forked copy of the process (a simulation) writes nothing.
+// A recording stops at `maxBytes`, with a warning: its lines so far stay a whole recording, and the game goes on.
 class InputRecorder final : public platform::FrameHook {
 public:
-    InputRecorder() = default;
+    // About 200 bytes a frame while the pointer moves (some 40 MB an hour), far less when it rests: hours of
+    // play in a window, or some 60 automatic campaigns (one is about 4 MB).
+    static constexpr std::int64_t kMaxBytes = std::int64_t{256} << 20;
+
+    explicit InputRecorder(std::int64_t maxBytes = kMaxBytes) : _maxBytes(maxBytes) {}
     ~InputRecorder() override;
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
@@ -48,6 +53,9 @@ private:
     RecordingHeader _header;
     bool _headerWritten = false;
     bool _failed = false;
+    std::int64_t _maxBytes;
+    std::int64_t _written = 0;
+    bool _full = false;
     std::int64_t _index = 0;
     RecordedFrame _frame;
     std::vector<std::string> _pendingCommands;

@@ -2,8 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/content/Assets.h"
 #include "platform/core/Engine.h"
 #include "session/GameCommands.h"
 #include "session/InputRecorder.h"
@@ -53,6 +57,18 @@ int SessionFiles::Prepare(AppOptions& options, bool startsLevel) {
     }
     if (!recording->note.empty()) {
         std::fprintf(stderr, "krovnik: %s\n", recording->note.c_str());
+    }
+    if (const std::string& scene = recording->header.scene; !scene.empty()) {
+        // Named here, with the file that asks for it, rather than when the load fails.
+        try {
+            std::filesystem::path file = Assets::PathOf("scenes/" + scene, ".json");
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) {
+                return Refuse(_replay + ": line 1: the scene '" + scene + "' has no file " + Assets::DisplayPath(file));
+            }
+        } catch (const std::exception& e) {
+            return Refuse(_replay + ": line 1: the scene '" + scene + "' is refused: " + e.what());
+        }
     }
     options.seed = recording->header.seed;
     options.scene = recording->header.scene;

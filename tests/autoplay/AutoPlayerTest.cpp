@@ -6,23 +6,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "autoplay/AutoPlayer.h"
+#include "support/LevelFixture.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game headless with its own settings folder, its output read line by line as it comes.
+// The game headless with its own settings folder (and seed 1 unless told or `clock`), its output read line by
+// line as it comes; `assets`: a data folder of its own.
 class Game {
 public:
-    Game(const fs::path& data, std::vector<std::string> args) {
-        args.insert(args.begin(), {KROVNIK_BIN, "--headless", "--seed", "1", "--data-dir", data.string()});
+    Game(const fs::path& data, std::vector<std::string> args, const fs::path& assets = {}, bool clock = false) {
+        if (!clock && std::find(args.begin(), args.end(), "--seed") == args.end()) {
+            args.insert(args.begin(), {"--seed", "1"});
+        }
+        args.insert(args.begin(), {KROVNIK_BIN, "--headless", "--data-dir", data.string()});
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -41,6 +49,9 @@ public:
             argv.push_back(nullptr);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!assets.empty()) {
+                setenv("KROVNIK_DATA_DIR", assets.c_str(), 1);
+            }
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -64,6 +75,13 @@ public:
             line += static_cast<char>(c);
         }
         return false;
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (std::string line; Line(line);) {
+            lines.push_back(line);
+        }
+        return lines;
     }
     // Ends it at once, as a crash or a pulled plug would; the exit status, or -1 for a signal.
     int Kill() {
@@ -148,6 +166,7 @@ TEST_F(AutoPlayerTest, EveryAnnouncedWinIsStoredWhenThePlayerIsKilledRightAfterI
     for (int level : {1, 2, 3}) {
         Game game(_dir, {"--autoplay", "--level", std::to_string(level), "--jobs", "2"});
         std::string line;
+        ASSERT_TRUE(game.Line(line) && line == "seed 1") << line;
         ASSERT_TRUE(game.Line(line)) << "level " << level << " printed nothing";
         game.Kill();
         ASSERT_EQ(line.rfind("level " + std::to_string(level) + ": Won ", 0), 0u) << line;
@@ -155,6 +174,82 @@ TEST_F(AutoPlayerTest, EveryAnnouncedWinIsStoredWhenThePlayerIsKilledRightAfterI
         std::snprintf(key, sizeof key, "Level.%03d.StarsCount", level);
         EXPECT_EQ(Stored(_dir, key), 1) << line;
     }
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// What a line shows of a level's end, without the player's own figures that a replay does not know.
+std::string Result(const std::string& line) {
+    return line.substr(0, line.find(" first_hits="));
+}
+
+// Level 1 is lost on its first try on purpose and won on its second; level 2 cannot be won, so level 3 stays
+// locked; level 29 opens its own episode. All of it through the buttons: the recording holds no command, and
+// its replay ends every try as the player did.
+TEST_F(AutoPlayerTest, ALostLevelIsRetriedThroughItsButtonAndALockedOneIsSkipped) {
+    const fs::path assets = _dir / "assets";
+    krovnik::test::MakeLevelFixture(assets, {{1, krovnik::test::EasyLevel(1)},
+                                             {2, krovnik::test::LockedInLevel(2)},
+                                             {3, krovnik::test::EasyLevel(3)},
+                                             {29, krovnik::test::EasyLevel(29)}});
+    const fs::path rec = _dir / "campaign.jsonl";
+    Game game(_dir / "data", {"--autoplay", "--tries", "2", "--miss-tries", "1", "--record", rec.string()}, assets);
+    std::vector<std::string> lines = game.Lines();
+    EXPECT_EQ(game.Wait(), 1);
+    struct Expected {
+        const char* starts;
+        const char* ends;
+    };
+    const Expected expected[] = {
+        {"seed 1", ""},
+        {"level 1: Won birds=1/1 pigs_left=0 ", " tries=2"},
+        {"level 2: Lost birds=1/1 pigs_left=1 ", " tries=2"},
+        {"level 3: Skipped (its button on the map of episode 1 is locked; level 2 was not won)", ""},
+        {"level 29: Won birds=1/1 pigs_left=0 ", " tries=2"},
+        {"campaign: 2 won, 1 lost, 1 skipped, seed 1, ", " s"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected)) << testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(StartsWith(lines[i], expected[i].starts) && EndsWith(lines[i], expected[i].ends)) << lines[i];
+    }
+    std::ifstream in(rec);
+    std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(recording.find("\"cmd\""), std::string::npos) << "the campaign went past the buttons";
+    Game replay(_dir / "replay-data", {"--replay", rec.string()}, assets);
+    std::vector<std::string> replayed = replay.Lines();
+    EXPECT_EQ(replay.Wait(), 0);
+    ASSERT_EQ(replayed.size(), 6u) << testing::PrintToString(replayed);
+    for (std::size_t i : {0u, 2u, 3u, 4u}) {
+        EXPECT_TRUE(StartsWith(replayed[i], "level " +
+                                                std::string(i == 0  ? "1"
+                                                            : i < 4 ? "2"
+                                                                    : "29") +
+                                                ": Lost"))
+            << replayed[i];
+    }
+    EXPECT_EQ(replayed[1], Result(lines[1]));
+    EXPECT_EQ(replayed[3], Result(lines[2]));
+    EXPECT_EQ(replayed[5], Result(lines[4]));
+}
+
+// The seed a run drew from the clock comes first, and repeats the run.
+TEST_F(AutoPlayerTest, AClockSeedIsPrintedFirstAndRepeatsTheRun) {
+    Game drawn(_dir / "a", {"--autoplay", "--level", "1"}, {}, true);
+    std::vector<std::string> first = drawn.Lines();
+    EXPECT_EQ(drawn.Wait(), 0);
+    ASSERT_EQ(first.size(), 2u) << testing::PrintToString(first);
+    ASSERT_TRUE(StartsWith(first[0], "seed ") && first[0].size() > 5) << first[0];
+    const std::string seed = first[0].substr(5);
+    EXPECT_EQ(seed.find_first_not_of("0123456789"), std::string::npos) << first[0];
+    Game again(_dir / "b", {"--autoplay", "--level", "1", "--seed", seed});
+    EXPECT_EQ(again.Lines(), first);
+    EXPECT_EQ(again.Wait(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -155,6 +156,68 @@ TEST_F(InputReplayTest, FloatsComeBackBitForBit) {
         EXPECT_EQ(g.events[i].position.x, f.events[i].position.x);
         EXPECT_EQ(g.events[i].position.y, f.events[i].position.y);
         EXPECT_EQ(g.events[i].amount, f.events[i].amount);
+    }
+}
+
+// A recording that reaches its cap stops with a warning, and what it holds replays frame by frame, while the
+// game itself plays on.
+TEST_F(InputReplayTest, ARecordingStopsWholeAtItsCap) {
+    const fs::path file = _dir / "capped.jsonl";
+    constexpr std::int64_t kCap = 4000;
+    constexpr int kFrames = 200;
+    std::vector<std::string> played;
+    LogCapture log;
+    {
+        AppOptions options;
+        options.headless = true;
+        options.seed = 5;
+        options.dataDir = _dir / "player";
+        Application app(options);
+        Probe probe;
+        app.engine().AddSystem(&probe);
+        InputRecorder recorder(kCap);
+        std::string error;
+        ASSERT_TRUE(recorder.Open(app, file, error)) << error;
+        for (int i = 0; i < kFrames; ++i) {
+            Input::QueueMouseMove({10.5f + static_cast<float>(i), 20.25f});
+            app.Frame(Application::kHeadlessFrameTime);
+        }
+        EXPECT_TRUE(recorder.Close());
+        app.engine().RemoveSystem(&probe);
+        played = probe.log;
+    }
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(kFrames)) << "the game stopped with its recording";
+    EXPECT_LE(static_cast<std::int64_t>(fs::file_size(file)), kCap);
+    std::string error;
+    auto recording = InputRecording::Load(file, error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_TRUE(recording->note.empty()) << recording->note;
+    const std::size_t kept = recording->frames.size();
+    ASSERT_GT(kept, 10u);
+    ASSERT_LT(kept, played.size());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.lines()[0].message, file.string() +
+                                          ": the recording has reached its cap of 4000 bytes and stops at frame " +
+                                          std::to_string(kept) + " (it replays up to there); the game goes on");
+    AppOptions options;
+    options.headless = true;
+    options.seed = recording->header.seed;
+    options.dataDir = _dir / "player";
+    Application app(options);
+    Probe probe;
+    app.engine().AddSystem(&probe);
+    {
+        InputReplayer replayer(std::move(*recording));
+        ASSERT_TRUE(replayer.Attach(app, error)) << error;
+        while (!replayer.finished()) {
+            app.Frame(Application::kHeadlessFrameTime);
+        }
+    }
+    app.engine().RemoveSystem(&probe);
+    ASSERT_EQ(probe.log.size(), kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        EXPECT_EQ(probe.log[i], played[i]) << "frame " << i;
     }
 }
 

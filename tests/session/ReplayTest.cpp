@@ -32,6 +32,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "session/SessionFiles.h"
+#include "support/LevelFixture.h"
 #include "support/ScratchDir.h"
 #include "support/Xvfb.h"
 
@@ -194,6 +195,59 @@ TEST_F(ReplayTest, MalformedRecordingsAreRefusedWithAClearMessage) {
     EXPECT_EQ(combined.status, 2);
 }
 
+// A refusal names what it refuses: the scene, the level and its file, the recording and its line.
+TEST_F(ReplayTest, RefusalsNameWhatTheyRefuse) {
+    const fs::path assets = File("assets");
+    krovnik::test::MakeLevelFixture(assets, {{1, krovnik::test::EasyLevel(1)}, {3, "{"}});
+    auto recording = [&](const std::string& name, const std::string& scene, const std::string& command) {
+        return Write(name, R"({"format":"krovnik-input","version":1,"seed":3,"scene":")" + scene +
+                               R"(","screen":[1280,720],"utc":0,"settings":{},"start":[]})"
+                               "\n"
+                               R"({"f":0,"dt":0.016666668})"
+                               "\n"
+                               R"({"f":1,"dt":0.016666668,"cmd":[")" +
+                               command + "\"]}\n")
+            .string();
+    };
+    const std::string opens = recording("opens.jsonl", "Game", "open-level 99999");
+    const std::string escapes = recording("escapes.jsonl", "../../etc/passwd", "open-level 1");
+    const std::string unknown = recording("unknown.jsonl", "Nope", "open-level 1");
+    struct Case {
+        std::vector<std::string> args;
+        bool fixture;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--scene", "../../etc/passwd", "--frames", "2"},
+         false,
+         "Scene '../../etc/passwd' could not be loaded: bad asset name \"scenes/../../etc/passwd\": it must not "
+         "leave the asset folder"},
+        {{"--scene", "Nope", "--frames", "2"}, false, "assets/scenes/Nope.json: no such scene file"},
+        {{"--level", "99999"}, false, "There is no level 99999: the game has no episode 3572 (it has 3)"},
+        {{"--autoplay", "--level", "85"},
+         false,
+         "autoplay: there is no level 85: the game has no episode 4 (it has 3)"},
+        {{"--level", "2"}, true, "There is no level 2: assets/levels/episode1/2.json is missing"},
+        {{"--autoplay", "--level", "3"}, true, "there is no level 3: assets/levels/episode1/3.json was refused"},
+        {{"--replay", opens},
+         false,
+         opens + ": line 3: command 'open-level 99999' failed: there is no level 99999: the game has no episode 3572"},
+        {{"--replay", escapes},
+         false,
+         escapes + ": line 1: the scene '../../etc/passwd' is refused: bad asset name \"scenes/../../etc/passwd\""},
+        {{"--replay", unknown}, false, unknown + ": line 1: the scene 'Nope' has no file assets/scenes/Nope.json"},
+    };
+    for (const Case& c : cases) {
+        if (c.fixture) {
+            setenv("KROVNIK_DATA_DIR", assets.c_str(), 1);
+        }
+        Outcome run = Krovnik(c.args);
+        unsetenv("KROVNIK_DATA_DIR");
+        EXPECT_EQ(run.status, 2) << c.args[1];
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args[1] << ": " << run.err;
+    }
+}
+
 TEST_F(ReplayTest, ALastLineCutOffWhileWritingIsLeftOut) {
     fs::path file = Write("cut.jsonl", kHeader + R"({"f":0,"dt":0.01})"
                                                  "\n"
@@ -240,11 +294,12 @@ TEST_F(ReplayTest, AnAutomaticPlayersSessionReplaysToTheSameResultAndPositions) 
         fs::remove_all(File("data"));
         Outcome played = Krovnik(args);
         ASSERT_EQ(played.status, 0) << c.name << ": " << played.err;
-        ASSERT_EQ(played.out.rfind("level 1: Won", 0), 0u) << c.name << ": " << played.out;
+        ASSERT_EQ(played.out.rfind("seed ", 0), 0u) << c.name << ": " << played.out;
+        ASSERT_NE(played.out.find("\nlevel 1: Won"), std::string::npos) << c.name << ": " << played.out;
         Outcome replayed = Krovnik({"--replay", rec, "--trace", File("replayed.jsonl").string()});
         ASSERT_EQ(replayed.status, 0) << c.name << ": " << replayed.err;
-        // The player's own figures after the result are not the replay's to know.
-        std::string results = played.out;
+        // The player's own figures after the result are not the replay's to know, nor its seed line.
+        std::string results = played.out.substr(played.out.find('\n') + 1);
         for (std::size_t at; (at = results.find(" first_hits=")) != std::string::npos;) {
             results.erase(at, results.find('\n', at) - at);
         }
@@ -409,7 +464,7 @@ TEST_F(ReplayTest, TheAutomaticPlayerAlsoPlaysInAWindow) {
     Outcome played = Krovnik({"--autoplay", "--level", "1", "--seed", "1"}, false);
     unsetenv("LSAN_OPTIONS");
     ASSERT_EQ(played.status, 0) << played.err;
-    EXPECT_EQ(played.out.rfind("level 1: Won", 0), 0u) << played.out;
+    EXPECT_NE(played.out.find("\nlevel 1: Won"), std::string::npos) << played.out;
 }
 
 }  // namespace
