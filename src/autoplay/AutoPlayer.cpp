@@ -187,6 +187,10 @@ int AutoPlayer::PlayOne(int level) {
     if (!SceneManager::LoadSceneNow("Game")) {
         return 2;
     }
+    return PlayLoaded(level);
+}
+
+int AutoPlayer::PlayLoaded(int level) {
     Frames(2);  // Starts run: the views, the pools and the level list stand
     if (!LevelManager::Instance || !GameController::Instance) {
         std::fprintf(stderr, "autoplay: the game scene has no level manager or game controller\n");
@@ -199,7 +203,12 @@ int AutoPlayer::PlayOne(int level) {
     try {
         _app.RunCommand("play-episode " + std::to_string(EpisodeOf(level)));
         Frames(1);
-        _app.RunCommand("select-level " + std::to_string(level));
+        // A player's level (0) is no command's: it is not one of the game's own levels.
+        if (level > 0) {
+            _app.RunCommand("select-level " + std::to_string(level));
+        } else {
+            LevelManager::Instance->SelectLevel(level, std::to_string(level));
+        }
         _app.RunCommand("play-level");
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
@@ -432,6 +441,7 @@ void AutoPlayer::PrintLine(int level, bool won, int used, int given, int pigsLef
     // The score the win view shows: the bonus for unused birds counts only at a win.
     int points = ScoreKeeper::Instance ? ScoreKeeper::Instance->Points() : 0;
     int score = won ? ScoreKeeper::Total(points, std::max(0, given - used)) : points;
+    _lastResult = Result{won, used, given, difficulty, score};
     std::printf("level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f score=%d\n",
                 level, won ? "Won" : "Lost", used, given, pigsLeft, seconds, _firstHits, _firstSampled, difficulty,
                 score);
