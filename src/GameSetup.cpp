@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorComponents.h"
 #include "flow/FlowComponents.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
     RegisterFlowComponents();
     RegisterMemeComponents();
     RegisterSocialComponents();
+    RegisterEditorComponents();
 }
 
 namespace {
