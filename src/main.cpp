@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     auto* codeOfOpt = cli.add_option("--level-code", codeOf, "print the share code of the level file FILE and exit");
     std::string playCode;
     auto* playCodeOpt = cli.add_option("--play-code", playCode, "open the level of a share code");
+    std::string editCode;
+    auto* editCodeOpt = cli.add_option("--edit-code", editCode, "open the level of a share code in the editor");
     krovnik::SessionFiles session;
     session.AddOptions(cli);
     try {
@@ -170,6 +172,12 @@ int main(int argc, char** argv) {
     if (*playCodeOpt) {
         if (std::string why; !krovnik::SharedLevel::OfferCodeAtOnce(playCode, why)) {
             std::cerr << "krovnik: --play-code: " << why << "\n";
+            return 2;
+        }
+    }
+    if (*editCodeOpt) {
+        if (std::string why; !krovnik::SharedLevel::EditCodeAtOnce(editCode, why)) {
+            std::cerr << "krovnik: --edit-code: " << why << "\n";
             return 2;
         }
     }

@@ -29,6 +29,7 @@ namespace {
 AppOptions g_options;
 int g_level = 0;
 std::string g_code;
+std::string g_editCode;
 
 // The page's `name` parameter, or an empty text.
 std::string TextParameter(const char* name) {
@@ -57,6 +58,8 @@ void StartGame() {
         krovnik::OpenLevelAtOnce(g_level);
     } else if (std::string why; !g_code.empty() && !krovnik::SharedLevel::OfferCodeAtOnce(g_code, why)) {
         Log::Error("The level code of the page's address cannot be read: " + why);
+    } else if (!g_editCode.empty() && !krovnik::SharedLevel::EditCodeAtOnce(g_editCode, why)) {
+        Log::Error("The level code of the page's address cannot be read: " + why);
     }
     app->Run();
 }
@@ -64,7 +67,8 @@ void StartGame() {
 }  // namespace
 
 // The page's parameters do what the desktop's options do: ?seed=S fixes the random generator, ?level=N opens
-// level N at once, ?play=CODE offers the level of a share code once the game scene stands.
+// level N at once, ?play=CODE offers the level of a share code once the game scene stands, ?edit=CODE opens it in the
+// editor.
 int main() {
     g_options.scene = "Startup";
     g_options.dataDir = "/krovnik";
@@ -74,6 +78,7 @@ int main() {
         g_options.scene = "Game";
     }
     g_code = TextParameter("play");
+    g_editCode = TextParameter("edit");
     krovnik::RegisterGameComponents();
     WebStorage::Load(g_options.dataDir, StartGame);
     return 0;

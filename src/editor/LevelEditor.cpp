@@ -345,6 +345,25 @@ void LevelEditor::Edit(std::int64_t id) {
     SetStatus(_id != 0 ? _title : _title + " (new)");
 }
 
+bool LevelEditor::EditFile(const std::string& file, const LevelCheckMark& mark, std::string& why) {
+    std::optional<EditedLevel> read = EditedLevel::FromFile(file, why);
+    if (!read) {
+        return false;
+    }
+    Edit(0);
+    _level = *read;
+    _history = {_level};
+    _at = 0;
+    if (mark.checked) {
+        _check = mark;
+        _markFor = _level;
+    }
+    RebuildPieces();
+    Refresh();
+    SetStatus("a shared level (" + mark.Text() + ")");
+    return true;
+}
+
 void LevelEditor::Close() {
     for (Ref<GameObject>* r : {&_view, &_pieces}) {
         if (GameObject* o = r->get()) {
@@ -410,7 +429,7 @@ void LevelEditor::BuildView() {
                                        {230, 90}, {-820 + static_cast<float>(k) * 240, 370},
                                        "sprites/ui/button_wide_orange", [this, k] { AddBird(k); }));
     }
-    _statusText = AddText(*root, "Status", _status, 34, Color::white(), {760, 90}, {560, 370});
+    _statusText = AddText(*root, "Status", _status, 30, Color::white(), {640, 90}, {630, 370});
     _statusText->Alignment = TextAnchor::MiddleLeft;
     // The handle that turns the selected piece.
     GameObject* handle = GameObject::Create("TurnHandle", &root->transform());

@@ -48,6 +48,9 @@ public:
     void OpenList();
     // A new level, or a stored one, in the editor.
     void Edit(std::int64_t id);
+    // A level file from outside (a share code's) in the editor, as a new level of the player's; false with
+    // `why` when the editor cannot read it.
+    bool EditFile(const std::string& file, const LevelCheckMark& mark, std::string& why);
     void Close();
 
     // Steps, as the editor's buttons take them.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "editor/LevelEditor.h"
 #include "editor/LevelFile.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
@@ -72,11 +73,21 @@ namespace {
 // have run.
 class CodeOpener final : public Behaviour {
 public:
-    explicit CodeOpener(ShareCode::Decoded decoded) : _decoded(std::move(decoded)) {}
+    CodeOpener(ShareCode::Decoded decoded, bool edit) : _decoded(std::move(decoded)), _edit(edit) {}
 
 protected:
     void Update() override {
         if (!GameController::Instance || !LevelManager::Instance) {
+            return;
+        }
+        if (_edit) {
+            std::string why;
+            if (!LevelEditor::Instance) {
+                Log::Error("The shared level cannot be edited: the scene has no editor");
+            } else if (!LevelEditor::Instance->EditFile(_decoded.file, _decoded.check, why)) {
+                Log::Error("The shared level cannot be edited: " + why);
+            }
+            Object::Destroy(&gameObject());
             return;
         }
         try {
@@ -89,11 +100,10 @@ protected:
 
 private:
     ShareCode::Decoded _decoded;
+    bool _edit;
 };
 
-}  // namespace
-
-bool SharedLevel::OfferCodeAtOnce(std::string_view code, std::string& why) {
+bool Open(std::string_view code, bool edit, std::string& why) {
     ShareCode::Decoded decoded;
     try {
         decoded = ShareCode::Decode(code);
@@ -102,9 +112,19 @@ bool SharedLevel::OfferCodeAtOnce(std::string_view code, std::string& why) {
         return false;
     }
     GameObject* opener = GameObject::Create("CodeOpener");
-    opener->AddComponent<CodeOpener>(std::move(decoded));
+    opener->AddComponent<CodeOpener>(std::move(decoded), edit);
     SceneManager::DontDestroyOnLoad(opener);
     return true;
+}
+
+}  // namespace
+
+bool SharedLevel::OfferCodeAtOnce(std::string_view code, std::string& why) {
+    return Open(code, false, why);
+}
+
+bool SharedLevel::EditCodeAtOnce(std::string_view code, std::string& why) {
+    return Open(code, true, why);
 }
 
 }  // namespace krovnik

@@ -22,6 +22,8 @@ public:
     // A bad code or level is logged with its reason, and the start view stays; false when the code itself
     // cannot be read (`why` says why).
     static bool OfferCodeAtOnce(std::string_view code, std::string& why);
+    // The same, but its level opens in the editor.
+    static bool EditCodeAtOnce(std::string_view code, std::string& why);
 };
 
 }  // namespace krovnik

@@ -9,6 +9,7 @@
 
 #include "GameSetup.h"
 #include "editor/PlayerLevels.h"
+#include "editor/ShareCode.h"
 #include "flow/LevelManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SlingShot.h"
@@ -19,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/services/AdSdk.h"
 #include "platform/ui/RectTransform.h"
+#include "support/RecordingOs.h"
 #include "support/ScratchDir.h"
 #include "support/TestWorld.h"
 
@@ -163,6 +165,14 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
     }
     EXPECT_FALSE(editor.checking());
     EXPECT_EQ(editor.status().rfind("checked: won with 1 of 2 birds", 0), 0u) << editor.status();
+    {
+        platform::RecordingOs os;
+        rig.Tap("/[Editor]/Share");
+        ASSERT_EQ(os.records.size(), 1u);
+        ShareCode::Decoded shared = ShareCode::Decode(os.records[0].text);
+        EXPECT_EQ(shared.file, built.ToFile());
+        EXPECT_EQ(shared.check.Text(), "checked: won with 1 of 2 birds") << "the code carries the check";
+    }
 
     rig.Tap("/[Editor]/Play");
     ASSERT_TRUE(editor.playing());
