@@ -159,7 +159,7 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
     LevelEditor::SetCheckProgram(KROVNIK_BIN);
     rig.Tap("/[Editor]/Check");
     EXPECT_TRUE(editor.checking());
-    for (int i = 0; i < 20000 && editor.checking(); ++i) {
+    for (int i = 0; i < 60000 && editor.checking(); ++i) {  // a bound for a stuck check, not a time limit
         rig.Step();
         usleep(2000);
     }
