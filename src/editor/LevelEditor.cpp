@@ -60,9 +60,11 @@ using namespace platform;
 
 namespace {
 
-constexpr int kSlots = 12;           // palette slots on one page
-constexpr float kSlotSize = 120.0f;  // canvas units (1920 x 1080)
-constexpr float kPaletteY = -470.0f;
+constexpr int kSlots = 12;  // palette slots on one page
+// Canvas units (1080 high): 124 is 44 pixels on a phone 390 pixels high, the least a finger hits surely.
+constexpr float kTap = 124.0f;
+constexpr float kSlotSize = 124.0f;
+constexpr float kPaletteY = -466.0f;
 constexpr std::array<const char*, 5> kBirdNames = {"BOYAR", "LADA", "NUKE", "SOVIET", "POLAND"};
 constexpr int kMaxBirdsOfKind = 5;
 constexpr int kEpisodes = 3;
@@ -414,7 +416,7 @@ void LevelEditor::BuildView() {
         const float x = (static_cast<float>(i) - (static_cast<float>(tools.size()) - 1) * 0.5f) * (width + 6);
         const char* sprite =
             std::string(tools[i].name) == "Play" ? "sprites/ui/button_wide_green" : "sprites/ui/button_wide_grey";
-        Text* label = AddButton(*root, tools[i].name, tools[i].label, {width, 96}, {x, 480}, sprite, tools[i].run);
+        Text* label = AddButton(*root, tools[i].name, tools[i].label, {width, kTap}, {x, 470}, sprite, tools[i].run);
         if (std::string(tools[i].name) == "Grid") {
             _gridText = label;
         } else if (std::string(tools[i].name) == "Look") {
@@ -426,10 +428,10 @@ void LevelEditor::BuildView() {
     _birdTexts.clear();
     for (int k = 0; k < 5; ++k) {
         _birdTexts.push_back(AddButton(*root, std::string("Bird") + kBirdNames[static_cast<std::size_t>(k)], "",
-                                       {230, 90}, {-820 + static_cast<float>(k) * 240, 370},
+                                       {230, kTap}, {-820 + static_cast<float>(k) * 240, 336},
                                        "sprites/ui/button_wide_orange", [this, k] { AddBird(k); }));
     }
-    _statusText = AddText(*root, "Status", _status, 30, Color::white(), {640, 90}, {630, 370});
+    _statusText = AddText(*root, "Status", _status, 30, Color::white(), {640, 110}, {630, 336});
     _statusText->Alignment = TextAnchor::MiddleLeft;
     // The handle that turns the selected piece.
     GameObject* handle = GameObject::Create("TurnHandle", &root->transform());
@@ -437,7 +439,7 @@ void LevelEditor::BuildView() {
     auto* knob = handle->AddComponent<Image>();
     knob->Sprite = TrySprite("sprites/ui/slider_knob");
     knob->Color = Color{1, 0.85f, 0.3f, 1};
-    Place(*handle, {90, 90}, {0, 0});
+    Place(*handle, {kTap, kTap}, {0, 0});
     handle->SetActive(false);
     _handle = handle;
     BuildPalette();
@@ -450,7 +452,7 @@ void LevelEditor::BuildPalette() {
     GameObject* strip = GameObject::Create("Palette", &_view->transform());
     strip->AddComponent<RectTransform>();
     strip->AddComponent<Image>()->Color = Color{0.1f, 0.08f, 0.05f, 0.55f};
-    Place(*strip, {1900, 140}, {0, kPaletteY});
+    Place(*strip, {1900, 144}, {0, kPaletteY});
     _palette = strip;
     const auto& palette = EditedLevel::Palette();
     const int pages = (static_cast<int>(palette.size()) + kSlots - 1) / kSlots;
@@ -474,11 +476,11 @@ void LevelEditor::BuildPalette() {
         image->RaycastTarget = false;
         Place(*icon, {kSlotSize - 20, kSlotSize - 20}, {0, 0});
     }
-    AddButton(*strip, "PageLeft", "<", {110, 110}, {-890, 0}, "sprites/ui/button_wide_grey", [this, pages] {
+    AddButton(*strip, "PageLeft", "<", {kTap, kTap}, {-886, 0}, "sprites/ui/button_wide_grey", [this, pages] {
         _palettePage = (_palettePage + pages - 1) % pages;
         BuildPalette();
     });
-    AddButton(*strip, "PageRight", ">", {110, 110}, {890, 0}, "sprites/ui/button_wide_grey", [this, pages] {
+    AddButton(*strip, "PageRight", ">", {kTap, kTap}, {886, 0}, "sprites/ui/button_wide_grey", [this, pages] {
         _palettePage = (_palettePage + 1) % pages;
         BuildPalette();
     });

@@ -9,9 +9,13 @@
 
 #include "GameSetup.h"
 #include "editor/LevelFile.h"
+#include "editor/SharedLevel.h"
 #include "flow/LevelManager.h"
 #include "platform/content/ContentError.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace krovnik {
@@ -129,6 +133,38 @@ TEST(ShareCodeTest, AHostileCodeIsRefusedWithItsReason) {
     platform::GameObject& level = LevelFile::Place(ShareCode::Decode(good).file, "the shared level",
                                                    platform::SceneManager::GetActiveScene(), true);
     EXPECT_EQ(level.name(), "0");
+}
+
+// A code's level is offered in the confirmation panel with its mark, and plays as the player's level 0 even when
+// its file calls itself after a shipped level: that level stays as it was, and its win would count for nothing.
+TEST(ShareCodeTest, ASharedLevelIsOfferedAsLevelZeroWithItsMark) {
+    test::TestWorld world;
+    RegisterGameComponents();
+    ASSERT_TRUE(platform::SceneManager::LoadSceneNow("Game"));
+    world.Step(3);
+    std::string text = Level(R"({"prefab": "prefabs/pigs/Pig", "transform": {"position": [5, -3.7]}})");
+    text.replace(text.find("\"0\""), 3, "\"5\"");
+    ShareCode::Decoded decoded = ShareCode::Decode(ShareCode::Encode(text, {true, true, 2, 4}));
+    SharedLevel::Offer(decoded.file, "the shared level", decoded.check.Text());
+    world.Step(30);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 0);
+    EXPECT_EQ(LevelManager::Instance->ConfirmationText->Value, "SHARED LEVEL");
+    platform::GameObject* note = platform::GameObject::Find("/UI/ConfirmationView/SharedNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->activeInHierarchy());
+    EXPECT_EQ(note->GetComponent<platform::Text>()->Value, "checked: won with 2 of 4 birds");
+    platform::GameObject* shipped = platform::GameObject::Find("/LevelsRoot/Episode1/5");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_GT(shipped->transform().childCount(), 1) << "the shipped level 5 is untouched";
+    EXPECT_EQ(&LevelManager::Instance->GetCurrentLevel(), platform::GameObject::Find("/LevelsRoot/Players/0"));
+
+    LevelManager::Instance->PlayLevel();
+    world.Step(30);
+    EXPECT_EQ(platform::GameObject::FindGameObjectsWithTag("Pig").size(), 1u) << "the shared level is the one in play";
+    // Another shipped level chosen later shows no mark.
+    LevelManager::Instance->SelectLevel(2, "2");
+    world.Step();
+    EXPECT_EQ(note->GetComponent<platform::Text>()->Value, "");
 }
 
 }  // namespace
