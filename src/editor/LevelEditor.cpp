@@ -331,6 +331,10 @@ void LevelEditor::Edit(std::int64_t id) {
     _history = {_level};
     _at = 0;
     _selected = -1;
+    if (Camera* cam = Camera::main(); cam != nullptr && _view.get() == nullptr) {
+        _cameraAtOpen = cam->transform().position();
+        _zoomAtOpen = cam->OrthographicSize;
+    }
     if (GameController::Instance) {
         // Out of the start view onto the bare world of the episode's look.
         GameController::Instance->SetCurrentEpisode(_episode);
@@ -375,6 +379,11 @@ void LevelEditor::Close() {
     }
     _copies.clear();
     _selected = -1;
+    // The start view stands over the world as the editor found it.
+    if (Camera* cam = Camera::main()) {
+        cam->transform().SetPosition(_cameraAtOpen);
+        cam->OrthographicSize = _zoomAtOpen;
+    }
     if (GameController::Instance) {
         GameController::Instance->ReturnHome();
     }

@@ -128,6 +128,8 @@ private:
 
     bool _playing = false;
     double _endedAt = -1.0;
+    platform::Vector3 _cameraAtOpen{};
+    float _zoomAtOpen = 5.0f;
     platform::Vector3 _cameraBeforePlay{};
     float _zoomBeforePlay = 0.0f;
 

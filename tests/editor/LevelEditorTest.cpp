@@ -213,6 +213,10 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
     EXPECT_TRUE(editor.view()->activeInHierarchy());
     EXPECT_EQ(editor.level().ToFile(), built.ToFile());
     EXPECT_EQ(editor.level(), built);
+
+    rig.Tap("/[Editor]/Back");
+    EXPECT_EQ(editor.view(), nullptr);
+    EXPECT_TRUE(GameObject::Find("/UI/StartView")->activeInHierarchy()) << "the start view is back";
 }
 
 }  // namespace
