@@ -348,7 +348,8 @@ void LevelEditor::Edit(std::int64_t id) {
     BuildView();
     RebuildPieces();
     Refresh();
-    SetStatus(_id != 0 ? _title : _title + " (new)");
+    SetStatus(_id != 0 ? "drag a piece to move it, its handle to turn it"
+                       : "a new level: drag pieces from the palette onto it");
 }
 
 bool LevelEditor::EditFile(const std::string& file, const LevelCheckMark& mark, std::string& why) {
@@ -440,8 +441,9 @@ void LevelEditor::BuildView() {
                                        {230, kTap}, {-820 + static_cast<float>(k) * 240, 336},
                                        "sprites/ui/button_wide_orange", [this, k] { AddBird(k); }));
     }
-    _statusText = AddText(*root, "Status", _status, 30, Color::white(), {640, 110}, {630, 336});
-    _statusText->Alignment = TextAnchor::MiddleLeft;
+    _titleText = AddButton(*root, "Name", _title, {600, kTap}, {610, 336}, "sprites/ui/button_wide_grey",
+                           [this] { OpenKeyboard(); });
+    _statusText = AddText(*root, "Status", _status, 30, Color::white(), {1840, 60}, {0, 240});
     // The handle that turns the selected piece.
     GameObject* handle = GameObject::Create("TurnHandle", &root->transform());
     handle->AddComponent<RectTransform>();
@@ -495,7 +497,56 @@ void LevelEditor::BuildPalette() {
     });
 }
 
+void LevelEditor::OpenKeyboard() {
+    if (_keyboard.get() != nullptr || _view.get() == nullptr) {
+        return;
+    }
+    GameObject* panel = GameObject::Create("Keyboard", &_view->transform());
+    panel->AddComponent<RectTransform>();
+    panel->AddComponent<Image>()->Sprite = TrySprite("sprites/ui/panel_confirm");
+    Place(*panel, {1500, 760}, {0, -40});
+    _keyboard = panel;
+    _typed = _title;
+    _typedText = AddText(*panel, "Typed", _typed + "_", 54, Color{0.25f, 0.15f, 0.05f, 1}, {1300, 100}, {0, 250});
+    const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const char c = keys[i];
+        const float x = -585 + static_cast<float>(i % 10) * 130;
+        const float y = 110 - static_cast<float>(i / 10) * 130;
+        AddButton(*panel, std::string("Key") + (c == ' ' ? std::string("Space") : std::string(1, c)),
+                  c == ' ' ? "SPACE" : std::string(1, c), {kTap, kTap}, {x, y}, "sprites/ui/button_wide_orange",
+                  [this, c] {
+                      if (_typed.size() < kMaxTitle) {
+                          _typed += c;
+                          _typedText->Value = _typed + "_";
+                      }
+                  });
+    }
+    AddButton(*panel, "KeyDelete", "DEL", {kTap, kTap}, {-585 + 7 * 130, 110 - 3 * 130}, "sprites/ui/button_wide_grey",
+              [this] {
+                  if (!_typed.empty()) {
+                      _typed.pop_back();
+                      _typedText->Value = _typed + "_";
+                  }
+              });
+    AddButton(*panel, "KeyOk", "OK", {kTap + 130, kTap}, {-585 + 8 * 130 + 65, 110 - 3 * 130},
+              "sprites/ui/button_wide_green", [this] {
+                  // Spaces at its ends are no part of a name, and a name is never empty.
+                  std::size_t a = _typed.find_first_not_of(' ');
+                  std::size_t b = _typed.find_last_not_of(' ');
+                  if (a != std::string::npos) {
+                      _title = _typed.substr(a, b - a + 1);
+                  }
+                  Object::Destroy(_keyboard.get());
+                  _keyboard = nullptr;
+                  Refresh();
+              });
+}
+
 void LevelEditor::Refresh() {
+    if (_titleText != nullptr) {
+        _titleText->Value = _title;
+    }
     for (std::size_t k = 0; k < _birdTexts.size(); ++k) {
         _birdTexts[k]->Value = std::string(kBirdNames[k]) + " x" + std::to_string(_level.birds[k]);
     }
@@ -1058,7 +1109,9 @@ void LevelEditor::Tick() {
     if (_view.get() == nullptr || !_view->activeInHierarchy()) {
         return;
     }
-    HandlePointer();
+    if (_keyboard.get() == nullptr) {
+        HandlePointer();
+    }
     if (GameObject* handle = _handle.get()) {
         const bool show = _selected >= 0 && _drag != Drag::Pan;
         handle->SetActive(show);

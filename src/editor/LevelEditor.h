@@ -66,7 +66,12 @@ public:
     void Check();
     void Share();
 
+    // The on-screen keyboard that names the level (a finger's and a mouse's alike).
+    void OpenKeyboard();
+    static constexpr std::size_t kMaxTitle = 24;
+
     const EditedLevel& level() const { return _level; }
+    const std::string& title() const { return _title; }
     int selected() const { return _selected; }
     int episode() const { return _episode; }
     bool gridOn() const { return _grid; }
@@ -149,6 +154,10 @@ private:
     platform::Ref<platform::GameObject> _ghost;  // the piece being dragged from the palette
     std::string _ghostPrefab;
     platform::Vector2 _ghostScale{1, 1};
+    platform::Ref<platform::GameObject> _keyboard;
+    std::string _typed;
+    platform::Text* _typedText = nullptr;
+    platform::Text* _titleText = nullptr;
     platform::Text* _statusText = nullptr;
     platform::Text* _gridText = nullptr;
     platform::Text* _lookText = nullptr;

@@ -142,6 +142,13 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
         rig.Place(22, {8, -2.45f});  // the pig
         ASSERT_EQ(editor.level().pieces.size(), 4u);
         EXPECT_EQ(editor.level().pieces[3].prefab, "prefabs/pigs/Pig");
+        // Named on the screen's keyboard: the default name without its number, and a word of its own.
+        rig.Tap("/[Editor]/Name");
+        for (const char* key : {"KeyDelete", "KeyDelete", "KeySpace", "KeyF", "KeyO", "KeyR", "KeyT"}) {
+            rig.Tap(std::string("/[Editor]/Keyboard/") + key);
+        }
+        rig.Tap("/[Editor]/Keyboard/KeyOk");
+        EXPECT_EQ(editor.title(), "MY LEVEL FORT");
         rig.Tap("/[Editor]/Save");
         EXPECT_NE(editor.storedId(), 0);
         built = editor.level();
@@ -154,6 +161,7 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
     EXPECT_EQ(editor.level().ToFile(), built.ToFile());
     EXPECT_EQ(editor.level(), built);
     EXPECT_EQ(editor.level().birds[0], 2);
+    EXPECT_EQ(editor.title(), "MY LEVEL FORT");
 
     // The check runs beside the game, whose frames go on, and its mark is kept for sharing.
     LevelEditor::SetCheckProgram(KROVNIK_BIN);
