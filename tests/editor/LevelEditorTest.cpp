@@ -16,9 +16,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/services/AdSdk.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "support/RecordingOs.h"
 #include "support/ScratchDir.h"
@@ -54,9 +57,26 @@ public:
         o->GetComponent<platform::RectTransform>()->GetWorldCorners(c);
         return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
     }
+    // Taps the button once it takes the pointer: a panel that fades on the real clock may still lie over it.
     void Tap(const std::string& path) {
+        GameObject* button = GameObject::Find(path);
+        for (int i = 0; i < 600 && button != nullptr && !TakesPointer(*button, Middle(path)); ++i) {
+            Step();
+            usleep(1000);
+        }
         _world->Tap(Middle(path));
         Step(2);
+    }
+    static bool TakesPointer(GameObject& button, Vector2 at) {
+        platform::EventSystem* events = platform::EventSystem::current();
+        platform::Graphic* hit = events != nullptr ? events->Raycast(at) : nullptr;
+        for (platform::Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr; t != nullptr;
+             t = t->parent()) {
+            if (&t->gameObject() == &button) {
+                return true;
+            }
+        }
+        return false;
     }
     void TapAt(Vector2 at) {
         _world->Tap(at);

@@ -48,6 +48,9 @@ std::string Crates(int n) {
     return out;
 }
 
+// Line ends of another system, a NUL and a byte that is no UTF-8: a code keeps bytes, not text.
+constexpr char kOddBytes[] = "{\r\n\t\"name\": \"0\"\r\n}\0\xff";
+
 TEST(ShareCodeTest, ALevelComesBackByteForByteWithItsCheckMark) {
     const std::string largest = Slurp(std::filesystem::path(KROVNIK_ASSET_DIR) / "levels/episode3/84.json");
     ASSERT_FALSE(largest.empty());
@@ -58,7 +61,7 @@ TEST(ShareCodeTest, ALevelComesBackByteForByteWithItsCheckMark) {
     const std::vector<Case> cases = {
         {largest, {true, true, 2, 4}},
         {Level(""), {}},
-        {std::string("{\r\n\t\"name\": \"0\"\r\n}\0\xff", 22), {true, false, 0, 3}},
+        {std::string(kOddBytes, sizeof kOddBytes - 1), {true, false, 0, 3}},
     };
     for (const Case& c : cases) {
         const std::string code = ShareCode::Encode(c.file, c.check);
