@@ -72,7 +72,7 @@ TEST(ShareCodeTest, ALevelComesBackByteForByteWithItsCheckMark) {
         EXPECT_EQ(back.file, c.file);
         EXPECT_EQ(back.check, c.check);
     }
-    // Short enough for a message: the kremlin, 75 bodies in 12 KB, packs to a tenth of that.
+    // Short enough for a message: the kremlin, 75 bodies in 7 KB, becomes a code of under 1,000 characters.
     EXPECT_LT(ShareCode::Encode(largest).size(), largest.size() / 5);
     EXPECT_EQ((LevelCheckMark{true, true, 2, 4}.Text()), "checked: won with 2 of 4 birds");
     EXPECT_EQ((LevelCheckMark{true, false, 0, 1}.Text()), "checked: not won with 1 bird");
