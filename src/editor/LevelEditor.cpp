@@ -286,11 +286,18 @@ void LevelEditor::OpenList() {
         }
         _list = nullptr;
     });
+    Text* message = AddText(*panel, "Message", "", 32, Color{0.55f, 0.1f, 0.05f, 1}, {1000, 60}, {0, -380});
+    AddButton(*panel, "Paste", "PASTE A CODE", {420, 110}, {0, -290}, "sprites/ui/button_wide_grey", [this, message] {
+        std::string why;
+        if (!PasteCode(why)) {
+            message->Value = why;
+        }
+    });
     std::vector<PlayerLevels::Stored> stored = PlayerLevels::List();
-    for (std::size_t i = 0; i < stored.size() && i < 5; ++i) {
+    for (std::size_t i = 0; i < stored.size() && i < 3; ++i) {
         const PlayerLevels::Stored& s = stored[i];
         const std::int64_t id = s.id;
-        AddButton(*panel, "Level" + std::to_string(i), s.title + "  (" + s.check.Text() + ")", {960, 100},
+        AddButton(*panel, "Level" + std::to_string(i), s.title + "  (" + s.check.Text() + ")", {960, 110},
                   {0, 100 - static_cast<float>(i) * 115}, "sprites/ui/button_wide_orange", [this, id] { Edit(id); });
     }
     if (stored.empty()) {
@@ -350,6 +357,27 @@ void LevelEditor::Edit(std::int64_t id) {
     Refresh();
     SetStatus(_id != 0 ? "drag a piece to move it, its handle to turn it"
                        : "a new level: drag pieces from the palette onto it");
+}
+
+bool LevelEditor::PasteCode(std::string& why) {
+    const std::string code = Os::ClipboardText();
+    if (code.empty()) {
+        why = "Copy a level code first (in the browser: open the page with ?edit=CODE).";
+        return false;
+    }
+    try {
+        ShareCode::Decoded decoded = ShareCode::Decode(code);
+        // Read as any level from outside before the editor takes it.
+        std::string text = decoded.file;
+        LevelFile::Place(text, "the pasted level", SceneManager::GetActiveScene(), true);
+        if (!EditFile(decoded.file, decoded.check, why)) {
+            return false;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
 }
 
 bool LevelEditor::EditFile(const std::string& file, const LevelCheckMark& mark, std::string& why) {

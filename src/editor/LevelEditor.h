@@ -51,6 +51,8 @@ public:
     // A level file from outside (a share code's) in the editor, as a new level of the player's; false with
     // `why` when the editor cannot read it.
     bool EditFile(const std::string& file, const LevelCheckMark& mark, std::string& why);
+    // The code on the clipboard, checked as any level from outside, in the editor; false with `why`.
+    bool PasteCode(std::string& why);
     void Close();
 
     // Steps, as the editor's buttons take them.

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameSetup.h"
 #include "editor/PlayerLevels.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/RecordingOs.h"
 #include "support/ScratchDir.h"
 #include "support/TestWorld.h"
@@ -245,6 +249,37 @@ TEST(LevelEditorTest, AnEditByTapsIsSavedReopenedAfterARestartAndWon) {
     rig.Tap("/[Editor]/Back");
     EXPECT_EQ(editor.view(), nullptr);
     EXPECT_TRUE(GameObject::Find("/UI/StartView")->activeInHierarchy()) << "the start view is back";
+}
+
+// "My levels" takes a code from the clipboard into the editor; a code that is no level says why, in the list.
+TEST(LevelEditorTest, APastedCodeOpensInTheEditorAndABadOneSaysWhy) {
+    test::ScratchDir data("editor-paste");
+    EditorRig rig(data);
+    platform::RecordingOs os;
+    rig.Tap("/UI/StartView/MakeLevel");
+    struct Case {
+        std::string clipboard;
+        const char* message;
+    };
+    const std::vector<Case> bad = {
+        {"", "Copy a level code first"},
+        {"hello", "this is not a level code"},
+        {ShareCode::Encode(R"({"name": "0", "components": [{"type": "Level"}]})"), "the level gives no bird"},
+    };
+    for (const Case& c : bad) {
+        os.clipboard = c.clipboard;
+        rig.Tap("/[MyLevels]/Panel/Paste");
+        auto* message = GameObject::Find("/[MyLevels]/Panel/Message")->GetComponent<platform::Text>();
+        EXPECT_NE(message->Value.find(c.message), std::string::npos) << message->Value;
+        EXPECT_EQ(LevelEditor::Instance->view(), nullptr);
+    }
+    std::ifstream in(std::string(KROVNIK_ASSET_DIR) + "/levels/episode1/1.json");
+    const std::string first((std::istreambuf_iterator<char>(in)), {});
+    os.clipboard = ShareCode::Encode(first, {true, true, 1, 2}) + "\n";
+    rig.Tap("/[MyLevels]/Panel/Paste");
+    ASSERT_NE(LevelEditor::Instance->view(), nullptr);
+    EXPECT_EQ(LevelEditor::Instance->level().pieces.size(), 4u);
+    EXPECT_EQ(LevelEditor::Instance->status(), "a shared level (checked: won with 1 of 2 birds)");
 }
 
 }  // namespace
