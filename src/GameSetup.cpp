@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editor/EditorComponents.h"
 #include "flow/FlowComponents.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents() {
     RegisterFlowComponents();
     RegisterMemeComponents();
     RegisterSocialComponents();
+    RegisterEditorComponents();
 }
 
 namespace {

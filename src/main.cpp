@@ -1,10 +1,16 @@
+#include <stdlib.h>
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "GameSetup.h"
 #include "Version.h"
 #include "autoplay/AutoPlayer.h"
+#include "editor/LevelFile.h"
+#include "editor/ShareCode.h"
+#include "editor/SharedLevel.h"
+#include "editor/check/LevelCheck.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameStats.h"
 #include "platform/content/Assets.h"
@@ -16,6 +22,42 @@
 #include "session/SessionFiles.h"
 
 using namespace krovnik::platform;
+
+namespace {
+
+// --check-level: headless, in a settings folder of its own, so that a win counts as no player's progress.
+int CheckLevel(AppOptions options, const std::string& file, int jobs) {
+    std::string dir = (std::filesystem::temp_directory_path() / "krovnik-check-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        std::cerr << "krovnik: --check-level: no temporary folder for its settings\n";
+        return 2;
+    }
+    options.headless = true;
+    options.scene = "Game";
+    options.dataDir = dir;
+    Log::SetQuiet(true);
+    int status = 2;
+    {
+        Application app(options);
+        status = krovnik::LevelCheck::Run(app, file, jobs);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}
+
+// --level-code: the code of a file as it stands; its level is checked where the code is opened.
+int PrintCode(const std::string& file) {
+    try {
+        std::cout << krovnik::ShareCode::Encode(krovnik::LevelFile::Read(file)) << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "krovnik: --level-code: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Krovnik"};
@@ -54,6 +96,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--frame-stats", options.frameStats, "print frame-time figures at exit");
     bool showAnalytics = false;
     cli.add_flag("--analytics", showAnalytics, "print the stored analytics events and exit");
+    std::string checkLevel;
+    auto* checkOpt = cli.add_option("--check-level", checkLevel,
+                                    "the automatic player tries the level file FILE (0 won, 1 not, 2 a bad file)");
+    std::string codeOf;
+    auto* codeOfOpt = cli.add_option("--level-code", codeOf, "print the share code of the level file FILE and exit");
+    std::string playCode;
+    auto* playCodeOpt = cli.add_option("--play-code", playCode, "open the level of a share code");
+    std::string editCode;
+    auto* editCodeOpt = cli.add_option("--edit-code", editCode, "open the level of a share code in the editor");
     krovnik::SessionFiles session;
     session.AddOptions(cli);
     try {
@@ -85,6 +136,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     krovnik::RegisterGameComponents();
+    if (*codeOfOpt) {
+        return PrintCode(codeOf);
+    }
+    if (*checkOpt) {
+        return CheckLevel(options, checkLevel, jobs);
+    }
     // The automatic player's campaign starts where a player starts, and taps its way through the menus.
     if (*levelOpt) {
         options.scene = "Game";
@@ -121,6 +178,18 @@ int main(int argc, char** argv) {
     }
     if (*levelOpt) {
         krovnik::SessionFiles::OpenLevel(app, level);
+    }
+    if (*playCodeOpt) {
+        if (std::string why; !krovnik::SharedLevel::OfferCodeAtOnce(playCode, why)) {
+            std::cerr << "krovnik: --play-code: " << why << "\n";
+            return 2;
+        }
+    }
+    if (*editCodeOpt) {
+        if (std::string why; !krovnik::SharedLevel::EditCodeAtOnce(editCode, why)) {
+            std::cerr << "krovnik: --edit-code: " << why << "\n";
+            return 2;
+        }
     }
     int status = app.Run();
     printFrameStats();

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "GameSetup.h"
+#include "editor/SharedLevel.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/services/WebStorage.h"
 
 using namespace krovnik::platform;
@@ -26,12 +28,20 @@ namespace {
 
 AppOptions g_options;
 int g_level = 0;
+std::string g_code;
+std::string g_editCode;
 
-// The page's `name` parameter as a whole number; nothing when it is missing or not one.
-std::optional<std::uint64_t> NumberParameter(const char* name) {
+// The page's `name` parameter, or an empty text.
+std::string TextParameter(const char* name) {
     char* raw = krovnik_page_parameter(name);
     std::string text = raw;
     free(raw);
+    return text;
+}
+
+// The page's `name` parameter as a whole number; nothing when it is missing or not one.
+std::optional<std::uint64_t> NumberParameter(const char* name) {
+    std::string text = TextParameter(name);
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
@@ -46,6 +56,10 @@ void StartGame() {
     app->engine().AddSystem(&WebStorage::FrameSystem());
     if (g_level > 0) {
         krovnik::OpenLevelAtOnce(g_level);
+    } else if (std::string why; !g_code.empty() && !krovnik::SharedLevel::OfferCodeAtOnce(g_code, why)) {
+        Log::Error("The level code of the page's address cannot be read: " + why);
+    } else if (!g_editCode.empty() && !krovnik::SharedLevel::EditCodeAtOnce(g_editCode, why)) {
+        Log::Error("The level code of the page's address cannot be read: " + why);
     }
     app->Run();
 }
@@ -53,7 +67,8 @@ void StartGame() {
 }  // namespace
 
 // The page's parameters do what the desktop's options do: ?seed=S fixes the random generator, ?level=N opens
-// level N at once.
+// level N at once, ?play=CODE offers the level of a share code once the game scene stands, ?edit=CODE opens it in the
+// editor.
 int main() {
     g_options.scene = "Startup";
     g_options.dataDir = "/krovnik";
@@ -62,6 +77,8 @@ int main() {
         g_level = static_cast<int>(*level);
         g_options.scene = "Game";
     }
+    g_code = TextParameter("play");
+    g_editCode = TextParameter("edit");
     krovnik::RegisterGameComponents();
     WebStorage::Load(g_options.dataDir, StartGame);
     return 0;

@@ -215,6 +215,10 @@ int AutoPlayer::PlayOne(int level) {
     if (!SceneManager::LoadSceneNow("Game")) {
         return 2;
     }
+    return PlayLoaded(level);
+}
+
+int AutoPlayer::PlayLoaded(int level) {
     Frames(2);  // Starts run: the views, the pools and the level list stand
     if (!LevelManager::Instance || !GameController::Instance) {
         std::fprintf(stderr, "autoplay: the game scene has no level manager or game controller\n");
@@ -228,7 +232,12 @@ int AutoPlayer::PlayOne(int level) {
     try {
         _app.RunCommand("play-episode " + std::to_string(EpisodeOf(level)));
         Frames(1);
-        _app.RunCommand("select-level " + std::to_string(level));
+        // A player's level (0) is no command's: it is not one of the game's own levels.
+        if (level > 0) {
+            _app.RunCommand("select-level " + std::to_string(level));
+        } else {
+            LevelManager::Instance->SelectLevel(level, std::to_string(level));
+        }
         _app.RunCommand("play-level");
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "autoplay: level %d cannot be opened: %s\n", level, ex.what());
@@ -517,6 +526,7 @@ void AutoPlayer::PrintLine(int level, const Try& t, int tries) const {
         "level %d: %s birds=%d/%d pigs_left=%d game_time=%.2f first_hits=%d/%d difficulty=%.2f score=%d tries=%d\n",
         level, t.won ? "Won" : "Lost", t.used, t.given, t.pigsLeft, t.seconds, t.firstHits, t.firstSampled, difficulty,
         t.score, tries);
+    _lastResult = Result{t.won, t.used, t.given, difficulty, t.score};
     std::fflush(stdout);
 }
 

@@ -61,6 +61,19 @@ public:
     // The CPUs that this process may run on.
     static int AvailableCpus();
 
+    // Plays level `level` of the game scene that is already loaded, its first frame not yet run (so that a
+    // caller may put a level of its own in place first); prints its line; the exit status as Run's.
+    int PlayLoaded(int level);
+    // What the last printed line said.
+    struct Result {
+        bool won = false;
+        int used = 0;
+        int given = 0;
+        double difficulty = 0.0;
+        int score = 0;
+    };
+    const std::optional<Result>& lastResult() const { return _lastResult; }
+
 private:
     int PlayCampaign();
     int PlayOne(int level);
@@ -109,6 +122,7 @@ private:
     platform::GameObject* _aimed = nullptr;
     platform::Vector2 _aimedAt{};
     double _tappedAt = 0.0;  // game time before the frame of the last tap's release
+    mutable std::optional<Result> _lastResult;
 };
 
 }  // namespace krovnik

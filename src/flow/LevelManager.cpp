@@ -72,6 +72,39 @@ void LevelManager::Start() {
             _levels.push_back(&level->gameObject());
         }
     }
+    _listed = true;
+}
+
+void LevelManager::PutLevel(GameObject& level) {
+    if (LevelsRoot == nullptr) {
+        return;
+    }
+    std::vector<GameObject*> others;
+    for (Transform* group : LevelsRoot->transform().children()) {
+        for (Transform* t : group->children()) {
+            if (&t->gameObject() != &level && t->gameObject().name() == level.name()) {
+                others.push_back(&t->gameObject());
+            }
+        }
+    }
+    auto listed = std::find(_levels.begin(), _levels.end(), &level) != _levels.end();
+    for (GameObject* other : others) {
+        if (auto at = std::find(_levels.begin(), _levels.end(), other); at != _levels.end()) {
+            if (listed) {
+                _levels.erase(at);
+            } else {
+                *at = &level;
+                listed = true;
+            }
+        }
+        if (_openLevel.get() == other) {
+            _openLevel = nullptr;
+        }
+        Object::DestroyImmediate(other);
+    }
+    if (_listed && !listed) {
+        _levels.push_back(&level);
+    }
 }
 
 GameObject& LevelManager::GetCurrentLevel() {

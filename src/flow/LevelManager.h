@@ -42,6 +42,10 @@ public:
     // Open when it is the first level of its episode or the level before it in play order (the list's order)
     // was won; a number that is not in the list counts its neighbours by number. Numbers below 2 are open.
     bool IsLevelLocked(int number) const;
+    // Lists `level` (a level root already under LevelsRoot, such as a player's level) in place of the listed
+    // level of its name, which is destroyed, or after the others. Before the list is built it only removes
+    // the other level of that name: the list will find this one.
+    void PutLevel(platform::GameObject& level);
     void SelectLevel(int level, const std::string& levelName);
     void PlayLevel();
     void CloseView();
@@ -80,6 +84,7 @@ private:
     int LevelBefore(int number) const;
 
     std::vector<platform::GameObject*> _levels;
+    bool _listed = false;
     int _currentLevel = 0;
     platform::Ref<platform::GameObject> _openLevel;
 };

@@ -32,6 +32,7 @@ public:
         records.push_back({Record::Kind::ShareSheet, sheet.text, sheet.anchor});
     }
     void ShowRatingPrompt() override { records.push_back({Record::Kind::RatingPrompt, {}, std::nullopt}); }
+    std::string ClipboardText() override { return clipboard; }
 
     std::vector<std::string> Addresses() const {
         std::vector<std::string> out;
@@ -45,6 +46,7 @@ public:
 
     std::vector<Record> records;
     bool openSucceeds = true;  // what OpenAddress answers
+    std::string clipboard;     // what ClipboardText answers
 
 private:
     OsBackend* _previous;

@@ -143,6 +143,10 @@ void Os::RequestRatingPrompt() {
     backend().ShowRatingPrompt();
 }
 
+std::string Os::ClipboardText() {
+    return backend().ClipboardText();
+}
+
 void Os::SetBackend(OsBackend* backend) {
     s_backend = backend;
 }

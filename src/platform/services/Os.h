@@ -36,6 +36,8 @@ public:
     virtual bool OpenAddress(const std::string& address) = 0;
     virtual void ShowShareSheet(const ShareSheet& sheet) = 0;
     virtual void ShowRatingPrompt() = 0;
+    // The text on the clipboard; empty where there is none or it cannot be read.
+    virtual std::string ClipboardText() { return {}; }
 };
 
 // The backend of the platform the game was built for (the desktop's, or the browser's).
@@ -57,6 +59,8 @@ public:
     static void ShowShareSheet(ShareSheet sheet);
     // Asks the rating facility for its prompt now.
     static void RequestRatingPrompt();
+    // What the player copied (outside input: the caller checks it); empty where nothing can be read.
+    static std::string ClipboardText();
 
     static bool IsAllowedAddress(std::string_view address);
     // Two or more dot-separated parts, each a letter followed by letters, digits or underscores.

@@ -47,6 +47,16 @@ public:
         }
     }
 
+    std::string ClipboardText() override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_HasClipboardText() != SDL_TRUE) {
+            return {};
+        }
+        char* text = SDL_GetClipboardText();
+        std::string out = text != nullptr ? text : "";
+        SDL_free(text);
+        return out;
+    }
+
     void ShowRatingPrompt() override {
         if (OsPresenter* p = Os::presenter()) {
             p->PresentRatingPrompt();
