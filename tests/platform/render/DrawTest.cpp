@@ -349,6 +349,8 @@ TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam
         AppOptions options;
         options.seed = 1;
         options.dataDir = dataDir;
+        options.windowWidth = 1280;
+        options.windowHeight = 720;
         Application app(options);
         if (app.render().headless()) {
             KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
