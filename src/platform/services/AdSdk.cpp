@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -186,22 +187,53 @@ std::shared_ptr<Sprite> CloseSprite() {
     }
 }
 
+// Screens of every shape show the whole creative at its own aspect, centred; around it the same picture,
+// enlarged to cover the screen and darkened, fills the rest instead of black bars.
+class CreativeFit final : public Behaviour {
+public:
+    RectTransform* picture = nullptr;
+    RawImage* backdrop = nullptr;
+    float aspect = 16.0f / 9.0f;
+
+    void Fit() {
+        const float screen = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+        // Canvas units: the screen is 1080 high.
+        const float h = 1080.0f;
+        const float w = h * screen;
+        picture->SizeDelta = screen >= aspect ? Vector2{h * aspect, h} : Vector2{w, w / aspect};
+        backdrop->UvRect = screen >= aspect ? Rect{0.0f, 0.5f - 0.5f * aspect / screen, 1.0f, aspect / screen}
+                                            : Rect{0.5f - 0.5f * screen / aspect, 0.0f, screen / aspect, 1.0f};
+    }
+
+protected:
+    void Update() override { Fit(); }
+};
+
 GameObject* BuildView(const Creative& creative) {
     GameObject* root = GameObject::Create("[Interstitial]");
     SceneManager::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SortingOrder = 32000;  // over every canvas of the game
 
-    // Black bars where the screen is not 16:9; it also takes every press that misses the picture.
+    // It also takes every press that misses the picture.
     GameObject* backdrop = GameObject::Create("Backdrop", &root->transform());
-    backdrop->AddComponent<Image>()->Color = Color::black();
+    auto* fill = backdrop->AddComponent<RawImage>();
+    fill->Texture = creative.texture;
+    fill->Color = Color{0.35f, 0.35f, 0.35f, 1.0f};
     Stretch(*backdrop);
 
     GameObject* picture = GameObject::Create("Creative", &root->transform());
     auto* raw = picture->AddComponent<RawImage>();
     raw->Texture = creative.texture;
-    Stretch(*picture);
     picture->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Click(); });
+
+    auto* fit = root->AddComponent<CreativeFit>();
+    fit->picture = picture->GetComponent<RectTransform>();
+    fit->backdrop = fill;
+    if (creative.texture != nullptr && creative.texture->width() > 0 && creative.texture->height() > 0) {
+        fit->aspect = static_cast<float>(creative.texture->width()) / static_cast<float>(creative.texture->height());
+    }
+    fit->Fit();
 
     GameObject* close = GameObject::Create("Close", &root->transform());
     auto* image = close->AddComponent<Image>();
