@@ -38,6 +38,7 @@ public:
 
     static RenderSystem* current() { return s_current; }
     bool headless() const { return _window == nullptr; }
+    SDL_Window* window() const { return _window; }
 
     void SetEventSink(EventSink sink) { _sink = std::move(sink); }
     void SetOverlay(Overlay overlay) { _overlay = std::move(overlay); }
