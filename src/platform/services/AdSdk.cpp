@@ -187,26 +187,54 @@ std::shared_ptr<Sprite> CloseSprite() {
     }
 }
 
-// Screens of every shape show the whole creative at its own aspect, centred; around it the same picture,
-// enlarged to cover the screen and darkened, fills the rest instead of black bars.
+// Screens of every shape show the whole creative at its own aspect, centred; the bars beside it repeat its
+// edge columns (a wider screen) or rows (a narrower one), so that its background runs on to the screen's edges.
 class CreativeFit final : public Behaviour {
 public:
     RectTransform* picture = nullptr;
-    RawImage* backdrop = nullptr;
+    RawImage* bars[2] = {nullptr, nullptr};
     float aspect = 16.0f / 9.0f;
+    Vector2 texel{0.001f, 0.001f};  // one texel in uv units
 
     void Fit() {
         const float screen = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+        if (screen == _fitted) {
+            return;
+        }
+        _fitted = screen;
         // Canvas units: the screen is 1080 high.
         const float h = 1080.0f;
         const float w = h * screen;
-        picture->SizeDelta = screen >= aspect ? Vector2{h * aspect, h} : Vector2{w, w / aspect};
-        backdrop->UvRect = screen >= aspect ? Rect{0.0f, 0.5f - 0.5f * aspect / screen, 1.0f, aspect / screen}
-                                            : Rect{0.5f - 0.5f * screen / aspect, 0.0f, screen / aspect, 1.0f};
+        const bool wider = screen >= aspect;
+        const Vector2 size = wider ? Vector2{h * aspect, h} : Vector2{w, w / aspect};
+        picture->SizeDelta = size;
+        // A unit over the picture's edge: no seam between them.
+        const float bar = (wider ? (w - size.x) : (h - size.y)) * 0.5f + 1.0f;
+        for (int i = 0; i < 2; ++i) {
+            RectTransform* rt = bars[i]->rectTransform();
+            const float side = static_cast<float>(i);  // 0: left or bottom, 1: right or top
+            if (wider) {
+                rt->AnchorMin = {side, 0.0f};
+                rt->AnchorMax = {side, 1.0f};
+                rt->Pivot = {side, 0.5f};
+                rt->SizeDelta = {bar, 0.0f};
+                bars[i]->UvRect = {side * (1.0f - texel.x), 0.0f, texel.x, 1.0f};
+            } else {
+                rt->AnchorMin = {0.0f, side};
+                rt->AnchorMax = {1.0f, side};
+                rt->Pivot = {0.5f, side};
+                rt->SizeDelta = {0.0f, bar};
+                bars[i]->UvRect = {0.0f, side * (1.0f - texel.y), 1.0f, texel.y};
+            }
+            rt->SetAnchoredPosition({0.0f, 0.0f});
+        }
     }
 
 protected:
     void Update() override { Fit(); }
+
+private:
+    float _fitted = 0.0f;
 };
 
 GameObject* BuildView(const Creative& creative) {
@@ -215,23 +243,30 @@ GameObject* BuildView(const Creative& creative) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SortingOrder = 32000;  // over every canvas of the game
 
-    // It also takes every press that misses the picture.
+    // It takes every press that misses the picture.
     GameObject* backdrop = GameObject::Create("Backdrop", &root->transform());
-    auto* fill = backdrop->AddComponent<RawImage>();
-    fill->Texture = creative.texture;
-    fill->Color = Color{0.35f, 0.35f, 0.35f, 1.0f};
+    backdrop->AddComponent<Image>()->Color = Color::black();
     Stretch(*backdrop);
+
+    auto* fit = root->AddComponent<CreativeFit>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* bar = GameObject::Create(i == 0 ? "Bar0" : "Bar1", &root->transform());
+        fit->bars[i] = bar->AddComponent<RawImage>();
+        fit->bars[i]->Texture = creative.texture;
+        fit->bars[i]->RaycastTarget = false;
+    }
 
     GameObject* picture = GameObject::Create("Creative", &root->transform());
     auto* raw = picture->AddComponent<RawImage>();
     raw->Texture = creative.texture;
     picture->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Click(); });
 
-    auto* fit = root->AddComponent<CreativeFit>();
     fit->picture = picture->GetComponent<RectTransform>();
-    fit->backdrop = fill;
     if (creative.texture != nullptr && creative.texture->width() > 0 && creative.texture->height() > 0) {
-        fit->aspect = static_cast<float>(creative.texture->width()) / static_cast<float>(creative.texture->height());
+        const auto tw = static_cast<float>(creative.texture->width());
+        const auto th = static_cast<float>(creative.texture->height());
+        fit->aspect = tw / th;
+        fit->texel = {1.0f / tw, 1.0f / th};
     }
     fit->Fit();
 
