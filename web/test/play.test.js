@@ -14,18 +14,22 @@ const buildDir = path.resolve(process.argv[2] || path.join(__dirname, "../../bui
 const artefacts = path.resolve(process.argv[3] || path.join(__dirname, "../../build/web-test"));
 const settings = JSON.parse(fs.readFileSync(path.join(__dirname, "../../assets/settings/build.json"), "utf8"));
 
-// The game shows a 16:9 view, letter-boxed in the 844x390 page: places are fractions of that view.
+// The view fills the 844x390 page. Places are fractions of its middle 16:9 part: the UI matches the height,
+// so what is centred stands there as it did when the view was letter-boxed, and what is anchored to the right
+// edge stands `RIGHT` further right; the camera and the world stand where they stood.
 const VIEW = { width: 390 * 16 / 9, height: 390, left: (844 - 390 * 16 / 9) / 2 };
+const RIGHT = VIEW.left;
 const at = (fx, fy) => ({ x: VIEW.left + fx * VIEW.width, y: fy * VIEW.height });
+const atRight = (fx, fy) => ({ x: at(fx, fy).x + RIGHT, y: fy * VIEW.height });
 const PLACES = {
   agree: at(0.27, 0.81),
   continue: at(0.5, 0.69),
   episode1: at(0.239, 0.57),
-  instagram: at(0.872, 0.887),
+  instagram: atRight(0.872, 0.887),
   level1: { x: 237, y: 101 },
   play: at(0.5, 0.554),
   sky: at(0.5, 0.3),
-  advertClose: at(0.9515, 0.082),
+  advertClose: atRight(0.9515, 0.082),
 };
 // The first bird sits in the middle of the bands; this pull (1.5 units left and down of it) clears level 1.
 const SEAT = at(0.1664, 0.6823);
@@ -34,9 +38,9 @@ const PULL_TO = { x: SEAT.x - 40.8, y: SEAT.y + 14.7 };
 // What a view looks like at a few points (CSS pixels): colour and how far each channel may stray.
 const LOOKS = {
   consent: [[{ x: 210, y: 322 }, [87, 166, 82]]],  // the green Agree button, left of its label
-  startView: [[{ x: 568, y: 350 }, [130, 93, 182]]],  // the purple share button, beside its glyph
+  startView: [[{ x: 568 + RIGHT, y: 350 }, [130, 93, 182]]],  // the purple share button, beside its glyph
   map: [[{ x: 594, y: 112 }, [114, 117, 124]], [{ x: 420, y: 60 }, [76, 105, 131]]],  // level 7 locked, the dusk sky
-  advert: [[{ x: 722, y: 32 }, [194, 78, 78]]],  // the red close button
+  advert: [[{ x: 722 + RIGHT, y: 32 }, [194, 78, 78]]],  // the red close button
   won: [[{ x: 420, y: 97 }, [124, 195, 118]], [{ x: 420, y: 175 }, [248, 194, 67]]],  // green header, gold star
   capital: [[{ x: 420, y: 30 }, [70, 96, 148]], [{ x: 600, y: 20 }, [69, 94, 146]]],  // episode 3's evening sky
 };
