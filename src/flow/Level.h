@@ -16,6 +16,7 @@ public:
     // Most birds of one kind a level gives.
     static constexpr int MaxCount = 99;
 
+    // One count per bird kind; the kinds' table names the field that level files give it.
     int Boyars = 0;
     int Ladas = 0;
     int Nukes = 0;
