@@ -1,5 +1,8 @@
 #include "gameplay/BirdKind.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "flow/Level.h"
 #include "gameplay/SlingShot.h"
 
