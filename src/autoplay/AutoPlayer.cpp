@@ -22,6 +22,7 @@
 #include "flow/LevelButton.h"
 #include "flow/LevelManager.h"
 #include "gameplay/Bird.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/BirdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Health.h"
@@ -495,7 +496,7 @@ AutoPlayer::Try AutoPlayer::PlayLevel(int level, double start) {
         }
         Frames(1);  // the seat takes the bird this frame
         auto* bird = sling.BirdToThrow()->GetComponent<Bird>();
-        bool tapKind = bird->Type == BirdType::SpeedUp || bird->Type == BirdType::Cluster;
+        bool tapKind = KindOf(bird->Type).taps();
         PlayShot(ChooseShot(tapKind, first), false);
         first = false;
         guard += 10;

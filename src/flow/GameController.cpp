@@ -62,6 +62,19 @@ void GameController::Awake() {
         return;
     }
     _gameManager->SetEnabled(false);
+    _gameManager->LevelDecided.Add(this, [this](GameState outcome) {
+        if (outcome == GameState::Won) {
+            Win();
+        } else {
+            Lose();
+        }
+    });
+}
+
+void GameController::OnDestroy() {
+    if (_gameManager) {
+        _gameManager->LevelDecided.Remove(this);
+    }
 }
 
 void GameController::Start() {

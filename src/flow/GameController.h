@@ -61,13 +61,14 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void PlayMenuMusic();
     // Ends the turn loop, hides the level in play and the game view.
     void EndLevel();
 
-    GameManager* _gameManager = nullptr;
+    platform::Ref<GameManager> _gameManager;
     int _currentEpisode = 0;
     bool _isPaused = false;
 };

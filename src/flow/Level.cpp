@@ -1,6 +1,9 @@
 #include "flow/Level.h"
 
+#include <string>
+
 #include "flow/LevelManager.h"
+#include "gameplay/BirdKind.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 
@@ -22,11 +25,11 @@ int Level::StarsFor(int score) const {
 }
 
 void Level::Describe(platform::Fields<Level>& f) {
-    f("Boyars", &Level::Boyars).Range(0, Level::MaxCount);
-    f("Ladas", &Level::Ladas).Range(0, Level::MaxCount);
-    f("Nukes", &Level::Nukes).Range(0, Level::MaxCount);
-    f("Soviets", &Level::Soviets).Range(0, Level::MaxCount);
-    f("Polands", &Level::Polands).Range(0, Level::MaxCount);
+    for (const BirdKind& kind : BirdKinds()) {
+        if (kind.count != nullptr) {
+            f(std::string(kind.countField), kind.count).Range(0, Level::MaxCount);
+        }
+    }
     f("TwoStarScore", &Level::TwoStarScore).Range(0, 1e9);
     f("ThreeStarScore", &Level::ThreeStarScore).Range(0, 1e9);
 }

@@ -17,6 +17,7 @@ public:
     static constexpr int MaxCount = 99;
     static constexpr int MaxStars = 3;
 
+    // One count per bird kind; the kinds' table names the field that level files give it.
     int Boyars = 0;
     int Ladas = 0;
     int Nukes = 0;

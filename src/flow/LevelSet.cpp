@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/Level.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/WorldBounds.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
@@ -77,7 +78,7 @@ void LevelSet::CheckLevel(const GameObject& level, const std::string& file, cons
     if (roster == nullptr) {
         fail("/", "", "components", "a level needs a Level component on its root");
     }
-    if (roster->Boyars + roster->Ladas + roster->Nukes + roster->Soviets + roster->Polands == 0) {
+    if (LevelBirdCount(*roster) == 0) {
         fail("/", "Level", "", "the level gives no bird");
     }
     // Unrated (both 0), or the third star above the second.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/BirdKind.h"
 #include "gameplay/CameraController.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
@@ -46,14 +47,14 @@ void Tutorial::Awake() {
 }
 
 bool Tutorial::HasPowerUp(BirdType type) {
-    return type == BirdType::SpeedUp || type == BirdType::Cluster;
+    return KindOf(type).taps();
 }
 
 void Tutorial::CheckTutorial(BirdType type) {
     if (!HasPowerUp(type)) {
         return;
     }
-    const std::string key = "Tutorial_" + std::string(platform::EnumToName(type));
+    const std::string key = "Tutorial_" + std::string(KindOf(type).name);
     if (PlayerPrefs::GetInt(key, 0) == 1) {
         return;
     }

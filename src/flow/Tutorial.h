@@ -22,7 +22,7 @@ public:
     float Delay = 1.0f;
     float Duration = 1.0f;
 
-    // For SpeedUp and Cluster birds whose flag is not 1: stores the flag, then starts MakeTutorial.
+    // For the kinds with a tap ability whose flag is not 1: stores the flag, then starts MakeTutorial.
     void CheckTutorial(BirdType type);
     static bool HasPowerUp(BirdType type);
     platform::Routine MakeTutorial();

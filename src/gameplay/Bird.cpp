@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "flow/Tutorial.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/BirdManager.h"
 #include "gameplay/Explosion.h"
 #include "gameplay/GameManager.h"
@@ -77,14 +78,20 @@ void Bird::Update() {
     if (_state != BirdState::Thrown) {
         return;  // the small birds of a split have no ability
     }
-    bool pressed = Input::GetMouseButtonDown(0);
-    if (pressed && Type == BirdType::SpeedUp && !_didActivateSpecial) {
-        _didActivateSpecial = true;
-        _rigidbody->SetVelocity(_rigidbody->velocity() * BirdManager::Instance->SpeedMultiplier);
+    if (!Input::GetMouseButtonDown(0) || _didActivateSpecial) {
+        return;
     }
-    if (_state == BirdState::Thrown && pressed && Type == BirdType::Cluster && !_didActivateSpecial) {
-        _didActivateSpecial = true;
-        BirdManager::Instance->SpawnCluster(gameObject());
+    switch (KindOf(Type).tap) {
+        case TapAbility::None:
+            break;
+        case TapAbility::SpeedUp:
+            _didActivateSpecial = true;
+            _rigidbody->SetVelocity(_rigidbody->velocity() * BirdManager::Instance->SpeedMultiplier);
+            break;
+        case TapAbility::Split:
+            _didActivateSpecial = true;
+            BirdManager::Instance->SpawnCluster(gameObject());
+            break;
     }
 }
 
@@ -106,7 +113,7 @@ void Bird::OnReplica() {
 
 Routine Bird::DestroyAfter(float seconds) {
     _didDeactivate = true;
-    if (Type == BirdType::Bomb) {
+    if (KindOf(Type).explodesAtRest) {
         Vector3 p = transform().position();
         Explosion::Instance->MakeExplosion(Vector2{p.x, p.y}, Explosion::Instance->Power, Explosion::Instance->Radius);
     }

@@ -1,9 +1,8 @@
 #include "gameplay/BirdManager.h"
 
-#include <utility>
-
 #include "flow/Level.h"
 #include "gameplay/Bird.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/CameraController.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
@@ -22,14 +21,11 @@ void BirdManager::Awake() {
 void BirdManager::InstantiateBirds(Level& level) {
     // Built from empty: copies of an earlier roster go back to the pool, or they would stay in the level.
     DeactivateAll();
-    const std::pair<const char*, int> roster[] = {
-        {"Boyar", level.Boyars},   {"Lada", level.Ladas},     {"Nuke", level.Nukes},
-        {"Soviet", level.Soviets}, {"Poland", level.Polands},
-    };
     int n = 0;
-    for (const auto& [pool, count] : roster) {
+    for (const BirdKind& kind : BirdKinds()) {
+        const int count = kind.CountIn(level);
         for (int k = 0; k < count; ++k) {
-            if (GameObject* bird = ObjectPooler::Instance->Instantiate(pool)) {
+            if (GameObject* bird = ObjectPooler::Instance->Instantiate(kind.pool)) {
                 _currentLevelBirds.push_back(bird);
                 ++n;
             }
@@ -51,7 +47,7 @@ void BirdManager::DeactivateAll() {
 }
 
 int BirdManager::GetLevelBirdCount(const Level& level) {
-    return level.Boyars + level.Ladas + level.Nukes + level.Soviets + level.Polands;
+    return LevelBirdCount(level);
 }
 
 void BirdManager::SpawnCluster(GameObject& parent) {
@@ -61,7 +57,7 @@ void BirdManager::SpawnCluster(GameObject& parent) {
     parent.SetActive(false);
     for (int i = 0; i < ClusterAmount; ++i) {
         GameObject* replica = nullptr;
-        ObjectPooler::Instance->Instantiate("Cluster", at, replica);
+        ObjectPooler::Instance->Instantiate(KindOf(BirdType::ClusterReplica).pool, at, replica);
         if (replica == nullptr) {
             continue;
         }

@@ -39,6 +39,7 @@ void GameManager::StartGame() {
     SlingShot::Instance->BirdThrown.Remove(this);
     SlingShot::Instance->BirdThrown.Add(this, [this](Object* sender) { Slingshot_BirdThrown(sender); });
     _currentBirdIndex = 0;
+    _decisionReported = false;
     if (ScoreKeeper::Instance) {
         ScoreKeeper::Instance->ResetScore();
     }
@@ -89,10 +90,11 @@ void GameManager::Update() {
             }
             break;
         case GameState::Won:
-            GameController::Instance->Win();
-            break;
         case GameState::Lost:
-            GameController::Instance->Lose();
+            if (!_decisionReported) {
+                _decisionReported = true;
+                LevelDecided.Raise(CurrentGameState);
+            }
             break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "gameplay/Types.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
 namespace krovnik::platform {
@@ -20,6 +21,9 @@ public:
     static void Describe(platform::Fields<GameManager>& f);
     static inline GameState CurrentGameState = GameState::Start;
     static constexpr float MinVelocity = 0.05f;
+    // Raised once a level, with Won or Lost, in the first frame after the decision: the game controller ends the
+    // level there.
+    platform::Event<GameState> LevelDecided;
 
     GameManager();
 
@@ -43,6 +47,7 @@ protected:
 private:
     int _currentBirdIndex = 0;
     bool _nextBird = false;
+    bool _decisionReported = false;
 };
 
 }  // namespace krovnik

@@ -2,6 +2,7 @@
 
 #include "flow/GameController.h"
 #include "gameplay/Bird.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/CameraController.h"
 #include "meme/MlgManager.h"
 #include "platform/content/Fields.h"
@@ -140,7 +141,7 @@ void SlingShot::ThrowBird(float distance) {
     Vector3 delta = _slingshotMiddleVector - bird->transform().position();
     auto* b = bird->GetComponent<Bird>();
     b->OnThrow();
-    float speed = b->Type == BirdType::Poland ? ThrowSpeedPoland : ThrowSpeed;
+    float speed = this->*KindOf(b->Type).throwSpeed;
     bird->GetComponent<Rigidbody2D>()->SetVelocity(Vector2{delta.x, delta.y} * speed * distance);
     MlgManager::Instance->ShootEffect();
     if (!BirdThrown.empty()) {

@@ -156,6 +156,8 @@ TEST(GameManagerTest, DecidesAfterTheCameraReturns) {
     for (const Case& c : cases) {
         GameplayRig rig;
         rig.Open(c.counts);
+        std::vector<GameState> told;
+        rig.loop->LevelDecided.Add(&told, [&told](GameState outcome) { told.push_back(outcome); });
         for (int shot = 1; shot <= c.shots; ++shot) {
             ASSERT_FALSE(GameManager::CurrentGameState == GameState::Won ||
                          GameManager::CurrentGameState == GameState::Lost)
@@ -170,9 +172,14 @@ TEST(GameManagerTest, DecidesAfterTheCameraReturns) {
             }));
         }
         EXPECT_EQ(GameManager::CurrentGameState, c.result) << "counts " << c.counts[0] << c.counts[4];
+        EXPECT_TRUE(told.empty()) << "the outcome is told in the frame after the decision, not in it";
         rig.Step();
-        EXPECT_FALSE(rig.loop->enabled());  // the game controller ended the level
+        EXPECT_EQ(told, std::vector<GameState>{c.result});
+        EXPECT_FALSE(rig.loop->enabled());  // the game controller heard it and ended the level
         EXPECT_TRUE(rig.birds->GetCurrentLevelBirds().empty());
+        rig.loop->SetEnabled(true);  // a turn loop left running tells its outcome only once
+        rig.Step(2);
+        EXPECT_EQ(told.size(), 1u);
     }
 }
 

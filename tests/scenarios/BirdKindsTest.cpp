@@ -5,10 +5,13 @@
 
 #include "GameRig.h"
 #include "gameplay/Bird.h"
+#include "gameplay/BirdKind.h"
+#include "gameplay/BirdManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/PlayerPrefs.h"
+#include "runtime/ObjectPooler.h"
 
 using namespace krovnik;
 using namespace krovnik::platform;
@@ -116,6 +119,74 @@ TEST_F(BirdKindsTest, TheBombBlastsWhereItComesToRest) {
     EXPECT_FALSE(near->activeSelf()) << "a pig within the blast radius survived";
     EXPECT_TRUE(far->activeSelf()) << "a pig beyond the blast radius was removed";
     EXPECT_EQ(GameManager::CurrentGameState, GameState::Lost);
+}
+
+// Every kind of the table, from a level file that counts it under its field name to the pool that hands its birds
+// out, the template behind that pool, the slingshot's speed for it and what a tap in flight does.
+TEST(BirdKindTableTest, EveryKindGoesFromItsCountToItsPoolAndItsTap) {
+    float launchPerSpeed = 0.0f;  // the same pull gives every kind the same launch, scaled by its speed
+    for (const BirdKind& kind : BirdKinds()) {
+        if (kind.countField.empty()) {
+            continue;  // the small birds of a split: no level gives them
+        }
+        SCOPED_TRACE(std::string(kind.name));
+        SettingsDir dir;
+        GameRig rig{dir.path,
+                    {R"({"name": "25", "active": false, "components": [{"type": "Level", ")" +
+                     std::string(kind.countField) + R"(": 2}],
+            "children": [{"prefab": "prefabs/pigs/Pig", "transform": {"position": [19, -3.7]}}]})"}};
+
+        // The pool's template is the kind's prefab, and its birds are of the kind.
+        auto prefab = Content::LoadPrefab(kind.prefab);
+        ASSERT_NE(prefab, nullptr) << kind.prefab;
+        EXPECT_EQ(prefab->name(), kind.pool);
+        bool pooled = false;
+        for (const Pool& pool : ObjectPooler::Instance->ObjectTemplates) {
+            pooled = pooled || (pool.Template != nullptr && pool.Template->name() == kind.pool);
+        }
+        EXPECT_TRUE(pooled) << "the game scene has no pool " << kind.pool;
+
+        rig.Open(25);
+        const auto& roster = BirdManager::Instance->GetCurrentLevelBirds();
+        ASSERT_EQ(roster.size(), 2u);
+        for (GameObject* bird : roster) {
+            EXPECT_EQ(bird->name(), kind.pool);
+            EXPECT_EQ(bird->GetComponent<Bird>()->Type, kind.type);
+        }
+
+        GameObject* bird = rig.Throw(kLob);
+        ASSERT_NE(bird, nullptr);
+        auto* body = bird->GetComponent<Rigidbody2D>();
+        const float perSpeed = body->velocity().magnitude() / (SlingShot::Instance.get()->*kind.throwSpeed);
+        if (launchPerSpeed == 0.0f) {
+            launchPerSpeed = perSpeed;
+        }
+        EXPECT_NEAR(perSpeed, launchPerSpeed, 1e-4f) << "thrown with another speed than its own";
+        EXPECT_EQ(PlayerPrefs::GetInt("Tutorial_" + std::string(kind.name), 0) == 1, kind.taps())
+            << "the first throw of a kind with a tap shows its tutorial, of any other none";
+
+        rig.Step(kTapAfter);
+        const float before = body->velocity().x;
+        rig.Tap(GameRig::FreeSpot());
+        const std::size_t replicas = BirdKindsTest::Flying(BirdType::ClusterReplica).size();
+        switch (kind.tap) {
+            case TapAbility::None:
+                EXPECT_TRUE(bird->activeSelf());
+                EXPECT_NEAR(body->velocity().x, before, 0.01f);
+                EXPECT_EQ(replicas, 0u);
+                break;
+            case TapAbility::SpeedUp:
+                EXPECT_NEAR(body->velocity().x, before * BirdManager::Instance->SpeedMultiplier, 0.01f);
+                break;
+            case TapAbility::Split:
+                EXPECT_FALSE(bird->activeSelf());
+                EXPECT_EQ(replicas, static_cast<std::size_t>(BirdManager::Instance->ClusterAmount));
+                for (GameObject* r : BirdKindsTest::Flying(BirdType::ClusterReplica)) {
+                    EXPECT_EQ(r->name(), KindOf(BirdType::ClusterReplica).pool);
+                }
+                break;
+        }
+    }
 }
 
 }  // namespace
