@@ -30,8 +30,14 @@ RenderSystem::RenderSystem(bool headless) {
             Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
         } else {
             _videoInit = true;
+#ifdef __EMSCRIPTEN__
+            // The page sizes the canvas; its backing store takes the pixel density the page chooses.
+            const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+            const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
             _window = SDL_CreateWindow("Krovnik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(),
-                                       Screen::height(), SDL_WINDOW_RESIZABLE);
+                                       Screen::height(), flags);
             if (_window == nullptr) {
                 Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
             } else {
