@@ -21,6 +21,7 @@
 #include "platform/services/WebStorage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -67,8 +68,9 @@ void StartGame() {
 
 }  // namespace
 
-// What the UI shows now, for the page's tests and figures: every active button with its rectangle and every
-// shown text with its size, in the view's pixels (origin top-left). The caller frees the text.
+// What the UI shows now, for the page's tests and figures: every active button with its rectangle (and
+// whether a press at its middle would work it) and every shown text with its size, in the view's pixels
+// (origin top-left). The caller frees the text.
 extern "C" EMSCRIPTEN_KEEPALIVE char* krovnik_ui_inventory() {
     nlohmann::json buttons = nlohmann::json::array();
     nlohmann::json texts = nlohmann::json::array();
@@ -94,9 +96,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* krovnik_ui_inventory() {
         float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
         float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         Transform* parent = go.transform().parent();
+        // Whether a press at its middle reaches it, or something drawn over it takes the press.
+        bool reached = false;
+        if (EventSystem* events = EventSystem::current()) {
+            Graphic* hit = events->Raycast({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f});
+            reached = hit != nullptr && EventSystem::HandlerObject(&hit->gameObject()) == &go;
+        }
         buttons.push_back({{"name", go.name()},
                            {"parent", parent != nullptr ? parent->gameObject().name() : ""},
-                           {"interactable", button->IsInteractable()},
+                           {"interactable", button->IsInteractable() && reached},
                            {"x", x0},
                            {"y", height - y1},
                            {"w", x1 - x0},

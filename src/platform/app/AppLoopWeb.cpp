@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -9,6 +10,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/ResolutionScale.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 
 // clang-format off
 // The page's side (web/page/index.html): whether it has put the game on hold (a phone held upright) and the
@@ -46,6 +48,7 @@ int g_workCount = 0;
 double g_lastTime = 0.0;
 bool g_held = false;
 ResolutionScale g_resolution;
+float g_appliedScale = 0.0f;
 Screen::Insets g_insetsCss{};
 
 float CanvasCeiling() {
@@ -57,6 +60,7 @@ float CanvasCeiling() {
 }
 
 void ApplyScale() {
+    g_appliedScale = g_resolution.scale();
     krovnik_set_canvas_scale(g_resolution.scale(), g_resolution.ceiling(), g_resolution.changes(),
                              g_resolution.full() ? 1 : 0);
 }
@@ -124,8 +128,16 @@ int Application::AnimationFrame(double time, void* user) {
     if (ceiling != g_resolution.ceiling()) {
         g_resolution.SetCeiling(ceiling);
         ApplyScale();
-    } else if (g_resolution.AddFrame(intervalMs)) {
-        ApplyScale();
+    } else {
+        g_resolution.AddFrame(intervalMs);
+        // A pointer's positions are the view's pixels when they arrive: a finger or button that is down, or
+        // events still waiting, keep the view's size until they are done, so a tap lands where it was aimed.
+        const bool quiet = Input::touchCount() == 0 && !Input::GetMouseButton(0) &&
+                           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL) == 0 &&
+                           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION) == 0;
+        if (quiet && g_appliedScale != g_resolution.scale()) {
+            ApplyScale();
+        }
     }
     Screen::Insets css{insets[0], insets[1], insets[2], insets[3]};
     if (css != g_insetsCss || css != Screen::Insets{}) {
