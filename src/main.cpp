@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "GameSetup.h"
 #include "Version.h"
@@ -17,6 +18,21 @@
 
 using namespace krovnik::platform;
 
+namespace {
+// "1280x720": both sides 1 to 16384 pixels.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size() ||
+        text.find_first_not_of("0123456789x") != std::string::npos || text.find('x', x + 1) != std::string::npos ||
+        x > 5 || text.size() - x - 1 > 5) {
+        return false;
+    }
+    width = std::stoi(text.substr(0, x));
+    height = std::stoi(text.substr(x + 1));
+    return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{"Krovnik"};
     cli.set_version_flag("--version", std::string("krovnik ") + krovnik::VersionText, "print the version and exit");
@@ -31,6 +47,13 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "folder of the stored settings and the analytics log");
     cli.add_option("--scene", options.scene, "first scene");
     cli.add_option("--screenshot", options.screenshot, "write the last frame as a PNG (also headless)");
+    std::string windowSize;
+    cli.add_option("--window", windowSize, "the window's size WxH, or headless the view's (tests, screenshots)")
+        ->check([](const std::string& text) {
+            int w = 0;
+            int h = 0;
+            return ParseWindowSize(text, w, h) ? std::string() : "expected WIDTHxHEIGHT, each 1 to 16384";
+        });
     int level = 0;
     auto* levelOpt =
         cli.add_option("--level", level, "open level N at once, past start-up and menus")->check(CLI::PositiveNumber);
@@ -53,6 +76,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (!windowSize.empty()) {
+        ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
     }
     if (*framesOpt) {
         options.frames = frames;

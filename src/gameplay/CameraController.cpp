@@ -17,7 +17,7 @@ namespace krovnik {
 using namespace platform;
 
 namespace {
-// Lower limit first, as the view clamp needs when the level is narrower than the view.
+// Lower limit first.
 float ClampLowFirst(float v, float lo, float hi) {
     if (v < lo) {
         return lo;
@@ -139,8 +139,14 @@ void CameraController::LimitSize() {
 float CameraController::GetConstraint() {
     Camera& cam = camera();
     float half = cam.OrthographicSize * cam.aspect();
-    return ClampLowFirst(transform().position().x, TopLeftBounds->position().x + half,
-                         BottomRightBounds->position().x - half);
+    const float lo = TopLeftBounds->position().x + half;
+    const float hi = BottomRightBounds->position().x - half;
+    if (lo > hi) {
+        // A view wider than the level (a wide screen zoomed out) looks at its middle; the scenery past the
+        // bounds fills both sides alike.
+        return (lo + hi) * 0.5f;
+    }
+    return ClampLowFirst(transform().position().x, lo, hi);
 }
 
 void CameraController::ConstraintCamera() {

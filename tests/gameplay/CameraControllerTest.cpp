@@ -123,6 +123,35 @@ TEST(CameraControllerTest, ThreeFingersDoNothing) {
     EXPECT_FLOAT_EQ(rig.camera->OrthographicSize, 5);
 }
 
+// The view takes the screen's shape: a wider screen sees more of the level, and a view wider than the level
+// looks at its middle instead of pinning its left edge to the left bound.
+TEST(CameraControllerTest, TheViewStaysInsideTheBoundsAtEveryAspectAndCentresWhenWider) {
+    struct Case {
+        float aspect;
+        float size;
+        float startX;
+        float cameraX;
+    };
+    const Case cases[] = {
+        {16.0f / 9, 5, -60, -50 + 5.0f * 16 / 9},  // 16:9 as before: the left edge on the left bound
+        {16.0f / 9, 5, 60, 50 - 5.0f * 16 / 9},
+        {4.0f / 3, 5, -60, -50 + 5.0f * 4 / 3},  // 4:3 narrower: the camera may go further out
+        {21.0f / 9, 5, 60, 50 - 5.0f * 21 / 9},
+        {21.0f / 9, 25, -40, 0},  // 116.7 units of view over 100 of level: the middle, from either side
+        {21.0f / 9, 25, 40, 0},
+        {3.0f, 20, 40, 0},
+    };
+    for (const Case& c : cases) {
+        CameraRig rig;
+        rig.cameraController->MaxZoom = 100;
+        rig.camera->SetAspect(c.aspect);
+        rig.camera->OrthographicSize = c.size;
+        rig.camera->transform().SetPosition({c.startX, 0, -10});
+        rig.Step();
+        EXPECT_NEAR(rig.x(), c.cameraX, 1e-3f) << c.aspect << " " << c.size << " " << c.startX;
+    }
+}
+
 TEST(CameraControllerTest, OverlayKeepsItsShareOfTheView) {
     CameraRig rig;
     GameObject* overlay = rig.world.Create("Animations");

@@ -383,7 +383,7 @@ TEST_F(ReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     std::string recording = Slurp(rec);
     ASSERT_NE(recording.find("[\"down\",0]"), std::string::npos) << "no press reached the recording";
     // Real frame times, not the headless 1/60 s: the replay must use them to land where the window did.
-    EXPECT_NE(recording.find("\"keys\":[\"F11\"]}"), std::string::npos) << "the full-screen key is missing";
+    EXPECT_NE(recording.find("\"keys\":[\"F11\"]"), std::string::npos) << "the full-screen key is missing";
     std::vector<std::string> frames = Lines(rec);
     ASSERT_GT(frames.size(), 1u);
     EXPECT_TRUE(std::any_of(frames.begin() + 1, frames.end(),

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Where Xvfb is installed a window test must run; elsewhere it is skipped.
@@ -33,7 +34,8 @@ namespace krovnik::test {
 
 class Xvfb {
 public:
-    Xvfb() {
+    // `screen`: the server's screen, WIDTHxHEIGHTxDEPTH.
+    explicit Xvfb(std::string screen = "1280x720x24") : _screen(std::move(screen)) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         for (int n = 20; n < 400 && _display.empty() && std::chrono::steady_clock::now() < deadline; ++n) {
             if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") || !Listeners(n).empty()) {
@@ -72,8 +74,7 @@ public:
 
 private:
     bool Spawn(int n) {
-        std::vector<std::string> args = {kXvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten",
-                                         "tcp"};
+        std::vector<std::string> args = {kXvfb, ":" + std::to_string(n), "-screen", "0", _screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -122,6 +123,7 @@ private:
         return false;
     }
 
+    std::string _screen;
     pid_t _pid = 0;
     std::string _display;
 };

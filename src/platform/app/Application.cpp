@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -37,8 +38,11 @@ Application::Application(AppOptions options) : _options(std::move(options)) {
         _options.seed.value_or(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
     _options.seed = seed;
+    if (_options.headless && _options.windowWidth > 0 && _options.windowHeight > 0) {
+        Screen::SetSize(_options.windowWidth, _options.windowHeight);
+    }
     // The window comes first: its events reach the input layer before input is sampled.
-    _render = std::make_unique<RenderSystem>(_options.headless);
+    _render = std::make_unique<RenderSystem>(_options.headless, _options.windowWidth, _options.windowHeight);
     _render->onQuit = [] { Application::Quit(); };
     _engine.AddSystem(_render.get());
     _ui = std::make_unique<EventSystem>(_render.get());
@@ -138,6 +142,7 @@ bool Application::LoopDone() const {
 }
 
 int Application::Finish() {
+    _render->StoreWindowSize();
     _engine.Quit();
     if (!_options.screenshot.empty() && !_render->SaveScreenshot(_options.screenshot)) {
         return 2;

@@ -42,6 +42,10 @@ struct AppOptions {
     std::string scene;                   // first scene
     std::filesystem::path screenshot;    // write the last frame there as a PNG
     bool frameStats = false;             // collect frame times (frameStats())
+    // --window WxH: the window's size, or headless the view's; 0 x 0: the stored size or one that fits the
+    // display in a window, 1280x720 headless. A size given here is not stored as the player's.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 // The frame loop around the engine: fixed 1/60 s frames headless, real frame times in a window.

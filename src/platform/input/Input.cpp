@@ -166,17 +166,31 @@ bool ValidButton(int button) {
     return button >= 0 && button < kButtons;
 }
 
-// SDL's window coordinates (points, y down) to screen pixels (y up).
+// SDL's window coordinates (points, y down) to screen pixels (y up), mapped once: the view is the window's
+// drawable area, so points scale to its pixels (more than one on a high-density display). Where the renderer
+// letter-boxes a view held at another size, SDL has already mapped the point into that view.
 Vector2 FromWindow(std::uint32_t windowId, int x, int y) {
     float sx = 1.0f;
     float sy = 1.0f;
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        int lw = 0;
+        int lh = 0;
+        SDL_Renderer* r = SDL_GetRenderer(w);
+        if (r != nullptr) {
+            SDL_RenderGetLogicalSize(r, &lw, &lh);
+        }
         int ww = 0;
         int wh = 0;
+        int pw = 0;
+        int ph = 0;
         SDL_GetWindowSize(w, &ww, &wh);
-        if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(Screen::width()) / static_cast<float>(ww);
-            sy = static_cast<float>(Screen::height()) / static_cast<float>(wh);
+        if (r == nullptr || SDL_GetRendererOutputSize(r, &pw, &ph) != 0) {
+            pw = ww;
+            ph = wh;
+        }
+        if (lw == 0 && ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+            sx = static_cast<float>(pw) / static_cast<float>(ww);
+            sy = static_cast<float>(ph) / static_cast<float>(wh);
         }
     }
     return {static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy};

@@ -18,10 +18,16 @@
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/services/PlayerPrefs.h"
 
 namespace krovnik::platform {
 
-RenderSystem::RenderSystem(bool headless) {
+namespace {
+constexpr const char* kWidthKey = "Window.Width";
+constexpr const char* kHeightKey = "Window.Height";
+}  // namespace
+
+RenderSystem::RenderSystem(bool headless, int width, int height) {
     s_current = this;
     _sink = &Input::HandleSdlEvent;
     RegisterRenderComponents();
@@ -30,35 +36,76 @@ RenderSystem::RenderSystem(bool headless) {
             Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
         } else {
             _videoInit = true;
-#ifdef __EMSCRIPTEN__
-            // The page sizes the canvas; its backing store takes the pixel density the page chooses.
-            const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#else
-            const Uint32 flags = SDL_WINDOW_RESIZABLE;
-#endif
-            _window = SDL_CreateWindow("Krovnik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(),
-                                       Screen::height(), flags);
-            if (_window == nullptr) {
-                Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
-            } else {
-                _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-                if (_renderer == nullptr) {
-                    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-                }
-                if (_renderer == nullptr) {
-                    Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
-                    SDL_DestroyWindow(_window);
-                    _window = nullptr;
-                } else {
-                    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-                    UpdateView();
-                    Texture::SetPreparing(true);
-                }
-            }
+            OpenWindow(width, height);
         }
     }
     // Without a window the off-screen target is made by the first draw (a screenshot): a run that draws
     // nothing does not hold a cleared frame of 3.5 MiB, which every copy of the automatic player would map.
+}
+
+void RenderSystem::FittingSize(int usableW, int usableH, int& width, int& height) {
+    width = usableW * 4 / 5;
+    height = width * 9 / 16;
+    if (height > usableH * 4 / 5) {
+        height = usableH * 4 / 5;
+        width = height * 16 / 9;
+    }
+    width = std::max(width, kMinWidth);
+    height = std::max(height, kMinHeight);
+}
+
+void RenderSystem::OpenWindow(int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas.
+    width = Screen::width();
+    height = Screen::height();
+#else
+    _rememberSize = width <= 0 || height <= 0;
+    if (_rememberSize) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+            usable = {0, 0, 1600, 900};
+        }
+        FittingSize(usable.w, usable.h, width, height);
+        const int storedW = PlayerPrefs::GetInt(kWidthKey);
+        const int storedH = PlayerPrefs::GetInt(kHeightKey);
+        if (storedW >= kMinWidth && storedH >= kMinHeight && storedW <= usable.w && storedH <= usable.h) {
+            width = storedW;
+            height = storedH;
+        }
+    }
+#endif
+    _window = SDL_CreateWindow("Krovnik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window == nullptr) {
+        Log::Error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing off-screen");
+        return;
+    }
+    SDL_SetWindowMinimumSize(_window, std::min(width, kMinWidth), std::min(height, kMinHeight));
+    SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (_renderer == nullptr) {
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (_renderer == nullptr) {
+        Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    UpdateView();
+    Texture::SetPreparing(true);
+}
+
+void RenderSystem::StoreWindowSize() {
+    if (_window == nullptr || !_rememberSize || _windowedWidth <= 0 || _windowedHeight <= 0) {
+        return;
+    }
+    if (PlayerPrefs::GetInt(kWidthKey) != _windowedWidth || PlayerPrefs::GetInt(kHeightKey) != _windowedHeight) {
+        PlayerPrefs::SetInt(kWidthKey, _windowedWidth);
+        PlayerPrefs::SetInt(kHeightKey, _windowedHeight);
+    }
 }
 
 RenderSystem::~RenderSystem() {
@@ -106,18 +153,36 @@ void RenderSystem::CreateHeadlessTarget() {
 void RenderSystem::UpdateView() {
     int w = 0;
     int h = 0;
+    if (_logicalWidth != 0) {
+        SDL_RenderSetLogicalSize(_renderer, 0, 0);
+        _logicalWidth = _logicalHeight = 0;
+    }
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         return;
     }
-    // The largest 16:9 view that fits; SDL centres it and maps pointer events into it.
-    int vw = w;
-    int vh = w * 9 / 16;
-    if (vh > h) {
-        vh = h;
-        vw = h * 16 / 9;
+    // The view is the drawable area itself: a wider window shows more of the world, not bars.
+    Screen::SetSize(w, h);
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (!_fullscreen && (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
     }
-    SDL_RenderSetLogicalSize(_renderer, vw, vh);
-    Screen::SetSize(vw, vh);
+}
+
+void RenderSystem::FitHeldView() {
+    int outW = 0;
+    int outH = 0;
+    if (_window == nullptr || SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0) {
+        return;
+    }
+    // With a logical size, the output size SDL reports is still the drawable area's.
+    const bool held = outW != Screen::width() || outH != Screen::height();
+    const int lw = held ? Screen::width() : 0;
+    const int lh = held ? Screen::height() : 0;
+    if (lw != _logicalWidth || lh != _logicalHeight) {
+        SDL_RenderSetLogicalSize(_renderer, lw, lh);
+        _logicalWidth = lw;
+        _logicalHeight = lh;
+    }
 }
 
 void RenderSystem::SetFullscreen(bool fullscreen) {
@@ -187,6 +252,7 @@ void RenderSystem::Render() {
     if (_renderer == nullptr) {
         return;
     }
+    FitHeldView();
     if (_window != nullptr && SceneManager::loadCount() != _scenesPrepared) {
         // A scene that has just loaded: its pictures decode on worker threads while the first frames draw.
         _scenesPrepared = SceneManager::loadCount();
@@ -195,8 +261,8 @@ void RenderSystem::Render() {
     const int w = Screen::width();
     const int h = Screen::height();
     _context.Begin(_renderer, w, h);
-    // One clear in the camera's colour (black without one). Letter-box bars stay black: then the view is
-    // filled over them, without blending.
+    // One clear in the camera's colour (black without one). Letter-box bars around a held view stay black:
+    // then the view is filled over them, without blending.
     Camera* cam = Camera::main();
     SDL_Color bg = cam != nullptr ? RenderContext::ToSdl(cam->BackgroundColor) : SDL_Color{0, 0, 0, 255};
     int outW = w;

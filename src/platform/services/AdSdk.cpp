@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -186,22 +187,88 @@ std::shared_ptr<Sprite> CloseSprite() {
     }
 }
 
+// Screens of every shape show the whole creative at its own aspect, centred; the bars beside it repeat its
+// edge columns (a wider screen) or rows (a narrower one), so that its background runs on to the screen's edges.
+class CreativeFit final : public Behaviour {
+public:
+    RectTransform* picture = nullptr;
+    RawImage* bars[2] = {nullptr, nullptr};
+    float aspect = 16.0f / 9.0f;
+    Vector2 texel{0.001f, 0.001f};  // one texel in uv units
+
+    void Fit() {
+        const float screen = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+        if (screen == _fitted) {
+            return;
+        }
+        _fitted = screen;
+        // Canvas units: the screen is 1080 high.
+        const float h = 1080.0f;
+        const float w = h * screen;
+        const bool wider = screen >= aspect;
+        const Vector2 size = wider ? Vector2{h * aspect, h} : Vector2{w, w / aspect};
+        picture->SizeDelta = size;
+        // A unit over the picture's edge: no seam between them.
+        const float bar = (wider ? (w - size.x) : (h - size.y)) * 0.5f + 1.0f;
+        for (int i = 0; i < 2; ++i) {
+            RectTransform* rt = bars[i]->rectTransform();
+            const float side = static_cast<float>(i);  // 0: left or bottom, 1: right or top
+            if (wider) {
+                rt->AnchorMin = {side, 0.0f};
+                rt->AnchorMax = {side, 1.0f};
+                rt->Pivot = {side, 0.5f};
+                rt->SizeDelta = {bar, 0.0f};
+                bars[i]->UvRect = {side * (1.0f - texel.x), 0.0f, texel.x, 1.0f};
+            } else {
+                rt->AnchorMin = {0.0f, side};
+                rt->AnchorMax = {1.0f, side};
+                rt->Pivot = {0.5f, side};
+                rt->SizeDelta = {0.0f, bar};
+                bars[i]->UvRect = {0.0f, side * (1.0f - texel.y), 1.0f, texel.y};
+            }
+            rt->SetAnchoredPosition({0.0f, 0.0f});
+        }
+    }
+
+protected:
+    void Update() override { Fit(); }
+
+private:
+    float _fitted = 0.0f;
+};
+
 GameObject* BuildView(const Creative& creative) {
     GameObject* root = GameObject::Create("[Interstitial]");
     SceneManager::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SortingOrder = 32000;  // over every canvas of the game
 
-    // Black bars where the screen is not 16:9; it also takes every press that misses the picture.
+    // It takes every press that misses the picture.
     GameObject* backdrop = GameObject::Create("Backdrop", &root->transform());
     backdrop->AddComponent<Image>()->Color = Color::black();
     Stretch(*backdrop);
 
+    auto* fit = root->AddComponent<CreativeFit>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* bar = GameObject::Create(i == 0 ? "Bar0" : "Bar1", &root->transform());
+        fit->bars[i] = bar->AddComponent<RawImage>();
+        fit->bars[i]->Texture = creative.texture;
+        fit->bars[i]->RaycastTarget = false;
+    }
+
     GameObject* picture = GameObject::Create("Creative", &root->transform());
     auto* raw = picture->AddComponent<RawImage>();
     raw->Texture = creative.texture;
-    Stretch(*picture);
     picture->AddComponent<Button>()->OnClick.AddListener([] { AdSdk::Click(); });
+
+    fit->picture = picture->GetComponent<RectTransform>();
+    if (creative.texture != nullptr && creative.texture->width() > 0 && creative.texture->height() > 0) {
+        const auto tw = static_cast<float>(creative.texture->width());
+        const auto th = static_cast<float>(creative.texture->height());
+        fit->aspect = tw / th;
+        fit->texel = {1.0f / tw, 1.0f / th};
+    }
+    fit->Fit();
 
     GameObject* close = GameObject::Create("Close", &root->transform());
     auto* image = close->AddComponent<Image>();

@@ -13,12 +13,14 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/services/PlayerPrefs.h"
 #include "support/TestWorld.h"
 #include "support/Xvfb.h"
 
@@ -349,6 +351,8 @@ TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam
         AppOptions options;
         options.seed = 1;
         options.dataDir = dataDir;
+        options.windowWidth = 1280;
+        options.windowHeight = 720;
         Application app(options);
         if (app.render().headless()) {
             KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
@@ -396,6 +400,77 @@ TEST(WindowDrawTest, InAWindowTheViewIsFilledToItsEdgesAndCutPicturesLeaveNoSeam
         EXPECT_TRUE(Close(PixelAt(shot, 1279, 719), kRed)) << Str(PixelAt(shot, 1279, 719));
         SDL_FreeSurface(shot);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+// The window opens at a size that fits its screen, or at the player's own once it has one that still fits, and
+// keeps the size it was left at; a size given for a test or a screenshot is not taken for the player's.
+TEST(WindowDrawTest, InAWindowTheSizeFitsTheScreenAndThePlayersSizeIsKept) {
+    krovnik::test::Xvfb x;  // 1280x720
+    if (!x.Use()) {
+        KROVNIK_WITHOUT_WINDOW("no X server of our own within a minute");
+    }
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler windowLibraries;
+#endif
+    const auto dataDir = std::filesystem::temp_directory_path() / ("krovnik-window-size-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+    struct Run {
+        int storedW, storedH;  // stored before the run (0: none)
+        int givenW, givenH;    // --window
+        int opensW, opensH;
+        int resizeW, resizeH;  // the player's resize (0: none)
+        int keptW, keptH;      // stored after the run
+    };
+    const Run runs[] = {
+        {0, 0, 0, 0, 1024, 576, 0, 0, 1024, 576},            // 16:9 in 80 % of the screen, kept as it was
+        {0, 0, 0, 0, 1024, 576, 800, 600, 800, 600},         // the player makes it 4:3
+        {800, 600, 0, 0, 800, 600, 0, 0, 800, 600},          // and it opens so again
+        {5000, 3000, 0, 0, 1024, 576, 0, 0, 1024, 576},      // a size from a larger screen does not fit this one
+        {900, 700, 640, 480, 640, 480, 700, 500, 900, 700},  // a given size is not the player's
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::to_string(r.storedW) + "x" + std::to_string(r.storedH) + " given " +
+                     std::to_string(r.givenW) + "x" + std::to_string(r.givenH));
+        AppOptions options;
+        options.seed = 1;
+        options.dataDir = dataDir;
+        options.frames = 20;
+        options.windowWidth = r.givenW;
+        options.windowHeight = r.givenH;
+        {
+            AppOptions storing = options;
+            storing.headless = true;
+            Application before(storing);
+            if (r.storedW > 0) {
+                PlayerPrefs::SetInt("Window.Width", r.storedW);
+                PlayerPrefs::SetInt("Window.Height", r.storedH);
+            }
+        }
+        Application app(options);
+        if (app.render().headless()) {
+            KROVNIK_WITHOUT_WINDOW("no window on " << x.display());
+        }
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(app.render().window(), &w, &h);
+        EXPECT_EQ(w, r.opensW);
+        EXPECT_EQ(h, r.opensH);
+        EXPECT_EQ(Screen::width(), r.opensW);
+        EXPECT_EQ(Screen::height(), r.opensH);
+        if (r.resizeW > 0) {
+            SDL_SetWindowSize(app.render().window(), r.resizeW, r.resizeH);
+        }
+        EXPECT_EQ(app.Run(), 0);
+        if (r.resizeW > 0) {
+            EXPECT_EQ(Screen::width(), r.resizeW) << "the view is the window's size";
+            EXPECT_EQ(Screen::height(), r.resizeH);
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("Window.Width"), r.keptW);
+        EXPECT_EQ(PlayerPrefs::GetInt("Window.Height"), r.keptH);
+    }
+    Screen::SetSize(1280, 720);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }

@@ -48,8 +48,12 @@ TEST_F(LayoutTest, ElementsLandOnTheScreenScaledFromTheReference) {
         {1280, 720, {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-30, -30}, {1160, 660, 100, 40}},
         // Stretched along the bottom with 60 units spare on each side.
         {1280, 720, {0, 0}, {1, 0}, {0.5f, 0}, {-120, 90}, {0, 15}, {40, 10, 1200, 60}},
-        // A wider screen than 16:9 matches width and height halfway (scale sqrt(1.25 * 1)).
-        {2400, 1080, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}, {0, 0, 111.8034f, 111.8034f}},
+        // Every shape matches the reference height: a wider screen is wider in canvas units, its corners
+        // keep their margins (21:9 at scale 1, 4:3 at 600/1080).
+        {2520, 1080, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}, {0, 0, 100, 100}},
+        {2520, 1080, {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-30, -30}, {2340, 990, 150, 60}},
+        {800, 600, {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-30, -30}, {700, 550, 83.3333f, 33.3333f}},
+        {800, 600, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {180, 90}, {0, 36}, {350, 20, 100, 50}},
     };
     for (const Placement& c : cases) {
         Screen::SetSize(c.screenW, c.screenH);
