@@ -232,6 +232,22 @@ async function fullWalk(page, context, profile, url) {
   }
   await checkNoBars(page, profile, "level 84");
   await screenshot(page, profile, "level-84");
+
+  // A notch on the left and rounded corners: the pause button, pinned to the top-left corner, moves inside
+  // them, and back when they are gone.
+  const before = await waitFor(page, profile, "the level", shows("GameView/PauseBtn"));
+  const cdp84 = await context.newCDPSession(page);
+  const insets = { left: 48, right: 24, top: 12, bottom: 20 };
+  await cdp84.send("Emulation.setSafeAreaInsetsOverride", { insets });
+  const pause = (inv) => button(inv, "GameView/PauseBtn");
+  const moved = await waitFor(page, profile, "the pause button inside the safe area",
+    (inv) => pause(inv) && Math.abs(pause(inv).x - pause(before).x - insets.left) < 1.5);
+  assert.ok(Math.abs(pause(moved).y - pause(before).y - insets.top) < 1.5,
+    `${profile.name}: the pause button is at y ${pause(moved).y}, not ${pause(before).y + insets.top}`);
+  await screenshot(page, profile, "level-84-safe-area");
+  await cdp84.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+  await waitFor(page, profile, "the pause button back at its edge",
+    (inv) => pause(inv) && Math.abs(pause(inv).x - pause(before).x) < 1.5);
 }
 
 // Upright, the game waits behind the hint; turned, it goes on; upright again, it stops where it was.
