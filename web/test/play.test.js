@@ -213,6 +213,11 @@ async function fullWalk(page, context, profile, url) {
     },
   });
   await page.waitForTimeout(1500);  // the score counts up; the progress reaches IndexedDB after its frame
+  if (button(await inventory(page), "[Interstitial]/Close")) {  // the advert may come over the win view
+    await screenshot(page, profile, "advert");
+    await press(page, profile, "[Interstitial]/Close", shows("GameOverView/NextBtn"), "the win view");
+    await page.waitForTimeout(1000);
+  }
   await screenshot(page, profile, "level-1-won");
 
   // Same profile, a new page load: the stored progress opens level 2.
