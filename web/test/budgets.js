@@ -1,7 +1,9 @@
 // Prints the browser build's figures (it asserts nothing): the first download as a gzip-ing server sends it,
-// split into code, data and music; the time from page load to the first views; the game's own work per frame
-// on the largest level; and the frame rate at device scale 1.
-//   node budgets.js BUILD_DIR
+// split into code, data and music; the time from page load to the first views; and on each phone profile the
+// backing store, the smallest text and tap target of the menus, and the game's own work per frame on the
+// largest level at the full device density, as it is and with the CPU throttled 4x (a mid-range phone), with
+// the resolution scale the page settles at when left to choose.
+//   node budgets.js BUILD_DIR [PROFILE,...]
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -10,6 +12,7 @@ const zlib = require("zlib");
 const { serve } = require("./serve.js");
 const { launch } = require("./browser.js");
 const { decode } = require("./png.js");
+const { PROFILES, canvasSize, inventory, objectInView, button, resting } = require("./game.js");
 
 const buildDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const stagedAssets = path.join(buildDir, "../web-data/assets");
@@ -105,21 +108,74 @@ async function frameFigures(page, seconds) {
   }, seconds * 1000);
 }
 
+// Calls the bird, then pulls it back and lets go.
 async function throwBird(page, context) {
-  // Calls the bird, then pulls it back and lets go.
-  const left = (844 - 390 * 16 / 9) / 2;
-  await page.touchscreen.tap(422, 117);
+  const inv = await inventory(page);
+  await page.touchscreen.tap(inv.view.x + inv.view.w / 2, inv.view.y + inv.view.h * 0.3);
   await page.waitForTimeout(3000);
-  const seat = { x: left + 0.1664 * 693.33, y: 0.6823 * 390 };
+  const seat = await objectInView(page, "Seat");
+  const k = inv.view.h / 390;
   const cdp = await context.newCDPSession(page);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [seat] });
   for (let i = 1; i <= 10; i++) {
     await page.waitForTimeout(30);
     await cdp.send("Input.dispatchTouchEvent", {
-      type: "touchMove", touchPoints: [{ x: seat.x - 4.4 * i, y: seat.y + 1.2 * i }],
+      type: "touchMove", touchPoints: [{ x: seat.x - 4.4 * k * i, y: seat.y + 1.2 * k * i }],
     });
   }
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+async function until(page, test, what, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const inv = await inventory(page);
+    if (test(inv)) return inv;
+    if (Date.now() > end) throw new Error(`${what} did not show`);
+    await page.waitForTimeout(200);
+  }
+}
+
+async function tapWhenResting(page, ref) {
+  const inv = await until(page, resting(ref), ref);
+  const b = button(inv, ref);
+  await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+}
+
+// The smallest text (its font size) and the smallest side of a tappable button, in CSS pixels, over the
+// consent view, the start view, the map and a level's panel.
+async function smallest(page) {
+  let text = { px: Infinity }, target = { side: Infinity };
+  const note = async () => {
+    const inv = await inventory(page);
+    for (const t of inv.texts) if (t.px < text.px) text = t;
+    for (const b of inv.buttons) {
+      const side = Math.min(b.w, b.h);
+      if (b.interactable && side < target.side) target = { ...b, side };
+    }
+  };
+  const steps = [["MainPanel/AgreeButton"], ["YesPanel/CloseButton"], ["StartView/PlayEpisode1"], ["Buttons/1"],
+    ["ConfirmationView/PlayBtn"]];
+  for (const [ref] of steps) {
+    await until(page, resting(ref), ref);
+    await note();
+    if (ref !== "ConfirmationView/PlayBtn") await tapWhenResting(page, ref);
+  }
+  return { text, target };
+}
+
+// The game's work per frame over 5 s after a throw on the largest level, with the CPU slowed `throttle` times.
+async function levelWork(context, url, throttle) {
+  const page = context.pages()[0] || (await context.newPage());
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 120000 });
+  await page.waitForTimeout(4000 * throttle);
+  await throwBird(page, context);
+  const f = await frameFigures(page, 5);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  return { page, f };
 }
 
 async function main() {
@@ -151,26 +207,40 @@ async function main() {
     lines.push(`load to first view (second visit, offline): ${await firstView(page, start)} ms`);
     await context.close();
 
-    // The largest level, at device scale 3 (the phone) and 1.
+    // Each landscape profile: its menus, then the largest level at full density, plain and throttled 4x, and
+    // the scale the page settles at by itself.
     const site2 = await serve(buildDir);
     const largest = largestLevel();
-    for (const scale of [3, 1]) {
-      const levelProfile = fs.mkdtempSync(path.join(os.tmpdir(), "krovnik-budget-"));
-      context = await launch(levelProfile, { scale });
+    const only = process.argv[3] ? process.argv[3].split(",") : null;
+    const rows = [];
+    for (const p of PROFILES.filter((q) => q.walk !== "upright" && (!only || only.includes(q.name)))) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "krovnik-budget-"));
+      context = await launch(dir, p);
+      ({ page } = await openPage(context, `${site2.url}?seed=1&resolution=full`));
+      const menus = await smallest(page);
+      const store = await canvasSize(page);
+      const level = `${site2.url}?seed=1&resolution=full&level=${largest.level}`;
+      const plain = await levelWork(context, level, 1);
+      await plain.page.screenshot({ path: path.join(buildDir, `../web-test/largest-level-${p.name}.png`) });
+      const slow = await levelWork(context, level, 4);
       ({ page } = await openPage(context, `${site2.url}?seed=1&level=${largest.level}`));
-      await page.waitForTimeout(4000);
-      await throwBird(page, context);
-      const f = await frameFigures(page, 5);
-      const fps = 1000 / median(f.intervals);
-      lines.push(`level ${largest.level} (${largest.objects} objects), device scale ${scale}: game work per frame ` +
-        `median ${median(f.work).toFixed(2)} ms, p95 ${percentile(f.work, 0.95).toFixed(2)} ms (budget 2 ms); ` +
-        `frame interval median ${median(f.intervals).toFixed(1)} ms (${fps.toFixed(0)} fps), ` +
-        `p95 ${percentile(f.intervals, 0.95).toFixed(1)} ms`);
-      await page.screenshot({ path: path.join(buildDir, `../web-test/largest-level-scale-${scale}.png`) });
+      await page.waitForTimeout(10000);
+      const chosen = await page.evaluate(() => Module.krovnikResolution);
       await context.close();
-      fs.rmSync(levelProfile, { recursive: true, force: true });
+      fs.rmSync(dir, { recursive: true, force: true });
+      const ms = (xs) => `${median(xs).toFixed(2)} / ${percentile(xs, 0.95).toFixed(2)}`;
+      rows.push(`| ${p.name} x${p.scale} | ${store.width}x${store.height} | ${menus.text.px.toFixed(1)} ` +
+        `("${menus.text.text.slice(0, 24)}") | ${menus.target.side.toFixed(1)} (${menus.target.parent}/` +
+        `${menus.target.name}) | ${ms(plain.f.work)} | ${ms(slow.f.work)} | ` +
+        `${(1000 / median(plain.f.intervals)).toFixed(0)} | ${chosen.scale.toFixed(2)} of ${chosen.ceiling.toFixed(2)} |`);
     }
     site2.server.close();
+    lines.push(`level ${largest.level} (${largest.objects} objects); game work per frame in ms, median / p95 ` +
+      `(budget 4 ms median at 4x throttle); fps at full density in headless chromium's software WebGL`);
+    lines.push("| profile | backing store | smallest text, CSS px | smallest tap target, CSS px | work | work 4x " +
+      "throttled | fps | resolution scale chosen |");
+    lines.push("|---|---|---|---|---|---|---|---|");
+    lines.push(...rows);
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
   }

@@ -98,6 +98,10 @@ public:
     // The folder of stored settings: --data-dir, else $XDG_DATA_HOME/krovnik, else ~/.local/share/krovnik.
     static std::filesystem::path DefaultDataDir();
 
+    // In the browser, before the first Application: the canvas draws at the device's pixel density (held to
+    // a cap on its long side) and, unless `full`, fewer pixels in steps while the frames cannot keep up.
+    static void SetCanvasResolution(bool full);
+
 private:
     bool LoadFirstScene();
     bool LoopDone() const;

@@ -54,10 +54,11 @@ public:
     bool IsPointerOverGameObject(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
     // At the pointer's last known position.
     bool IsPointerOverGameObject() { return Raycast(_last.position) != nullptr; }
+    // The object whose handlers a press on `from` goes to: it or its nearest ancestor with one.
+    static GameObject* HandlerObject(GameObject* from);
 
 private:
     void InstallQuery();
-    static GameObject* HandlerObject(GameObject* from);
     void Send(GameObject* target, EventTriggerType kind, const PointerEventData& data);
 
     static inline EventSystem* s_current = nullptr;

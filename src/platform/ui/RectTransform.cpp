@@ -29,6 +29,26 @@ Rect RectTransform::rect() const {
     return {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y};
 }
 
+namespace {
+
+// How far, in the parent's units, an anchor pinned to one edge of the parent (0 or 1 on this axis) moves in
+// so that it keeps clear of the screen's covered edges: only where that edge of the parent lies under them.
+float SafeAreaShift(float anchorMin, float anchorMax, float edgeWorld, float screenSize, float insetLow,
+                    float insetHigh, float scale) {
+    if (anchorMin != anchorMax || std::fabs(scale) < 1e-12f) {
+        return 0.0f;
+    }
+    if (anchorMin == 0.0f && edgeWorld < insetLow) {
+        return (insetLow - edgeWorld) / scale;
+    }
+    if (anchorMin == 1.0f && edgeWorld > screenSize - insetHigh) {
+        return (screenSize - insetHigh - edgeWorld) / scale;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
 Vector2 RectTransform::AnchorReference() const {
     RectTransform* p = parentRect();
     if (p == nullptr) {
@@ -37,7 +57,19 @@ Vector2 RectTransform::AnchorReference() const {
     Rect pr = p->rect();
     float ax = AnchorMin.x + (AnchorMax.x - AnchorMin.x) * Pivot.x;
     float ay = AnchorMin.y + (AnchorMax.y - AnchorMin.y) * Pivot.y;
-    return {pr.x + pr.width * ax, pr.y + pr.height * ay};
+    Vector2 ref{pr.x + pr.width * ax, pr.y + pr.height * ay};
+    const Screen::Insets& inset = Screen::safeAreaInsets();
+    if (inset != Screen::Insets{}) {
+        // The canvas's world space is the screen's pixel space.
+        const Transform& pt = p->transform();
+        Vector3 edge = pt.TransformPoint({ref.x, ref.y, 0.0f});
+        Vector3 scale = pt.lossyScale();
+        ref.x += SafeAreaShift(AnchorMin.x, AnchorMax.x, edge.x, static_cast<float>(Screen::width()), inset.left,
+                               inset.right, scale.x);
+        ref.y += SafeAreaShift(AnchorMin.y, AnchorMax.y, edge.y, static_cast<float>(Screen::height()), inset.bottom,
+                               inset.top, scale.y);
+    }
+    return ref;
 }
 
 Vector2 RectTransform::anchoredPosition() const {

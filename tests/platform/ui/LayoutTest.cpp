@@ -13,7 +13,10 @@ namespace {
 
 class LayoutTest : public ::testing::Test {
 protected:
-    ~LayoutTest() override { Screen::SetSize(1280, 720); }
+    ~LayoutTest() override {
+        Screen::SetSize(1280, 720);
+        Screen::SetSafeAreaInsets({});
+    }
 
     RectTransform* Element(GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
                            Vector2 position) {
@@ -108,6 +111,60 @@ TEST_F(LayoutTest, TransformMovesBecomeTheAnchoredPositionAndResizesKeepAnchors)
     corner->GetWorldCorners(moved);
     EXPECT_NEAR(moved[2].x, c[2].x, 1e-3f);
     EXPECT_NEAR(moved[2].y, c[2].y, 1e-3f);
+}
+
+TEST_F(LayoutTest, ElementsPinnedToACoveredEdgeMoveInsideTheSafeArea) {
+    struct Case {
+        const char* what;
+        bool inFullPanel;  // under a panel stretched over the whole canvas, else straight under the canvas
+        Vector2 anchorMin, anchorMax, pivot, size, position;
+        Vector2 screenMin;  // the element's bottom-left corner with the insets, in screen pixels
+    };
+    // 1280x720 (2/3 of the reference); the notch covers 60 px on the left, the rounded corners 40 on the
+    // right and 30 at the top.
+    const Case cases[] = {
+        {"top-left corner", false, {0, 1}, {0, 1}, {0, 1}, {150, 60}, {30, -30}, {20 + 60, 720 - 20 - 40 - 30}},
+        {"the same in a stretched panel", true, {0, 1}, {0, 1}, {0, 1}, {150, 60}, {30, -30}, {80, 630}},
+        {"middle of the right edge",
+         false,
+         {1, 0.5f},
+         {1, 0.5f},
+         {1, 0.5f},
+         {90, 90},
+         {-30, 0},
+         {1280 - 20 - 60 - 40, 330}},
+        {"bottom edge, no bottom inset", false, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {90, 90}, {0, 30}, {610, 20}},
+        {"stretched along the bottom", false, {0, 0}, {1, 0}, {0.5f, 0}, {0, 90}, {0, 0}, {0, 0}},
+        {"centred", false, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}, {0, 0}, {610, 330}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(1280, 720);
+        Screen::SetSafeAreaInsets({});
+        GameObject* root = world.Create("Canvas");
+        auto* canvas = root->AddComponent<Canvas>();
+        GameObject* parent = root;
+        if (c.inFullPanel) {
+            parent = &Element(root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject();
+        }
+        RectTransform* rt = Element(parent, c.anchorMin, c.anchorMax, c.pivot, c.size, c.position);
+        canvas->Layout();
+        Vector3 bare[4];
+        rt->GetWorldCorners(bare);
+        Screen::SetSafeAreaInsets({60, 40, 30, 0});
+        canvas->Layout();
+        Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].x, c.screenMin.x, 1e-2f) << c.what;
+        EXPECT_NEAR(corners[0].y, c.screenMin.y, 1e-2f) << c.what;
+        // Without the insets it goes back.
+        Screen::SetSafeAreaInsets({});
+        canvas->Layout();
+        Vector3 back[4];
+        rt->GetWorldCorners(back);
+        EXPECT_NEAR(back[0].x, bare[0].x, 1e-2f) << c.what;
+        EXPECT_NEAR(back[0].y, bare[0].y, 1e-2f) << c.what;
+        Object::DestroyImmediate(root);
+    }
 }
 
 TEST_F(LayoutTest, RotatedElementMapsScreenPointsIntoItsOwnSpace) {
