@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "flow/Level.h"
+#include "gameplay/BirdKind.h"
 #include "platform/services/Json.h"
 
 namespace krovnik {
@@ -63,12 +64,31 @@ const std::vector<PaletteEntry>& EditedLevel::Palette() {
     return palette;
 }
 
+const std::vector<const BirdKind*>& EditedLevel::GivenKinds() {
+    static const std::vector<const BirdKind*> kinds = [] {
+        std::vector<const BirdKind*> out;
+        for (const BirdKind& kind : BirdKinds()) {
+            if (kind.count != nullptr) {
+                out.push_back(&kind);
+            }
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+std::vector<int> EditedLevel::StartingBirds() {
+    std::vector<int> birds(GivenKinds().size(), 0);
+    birds[0] = 2;
+    return birds;
+}
+
 std::string EditedLevel::ToFile() const {
     std::string out =
         "{\n    \"name\": \"0\",\n    \"active\": false,\n    \"components\": [\n        {\"type\": \"Level\"";
     for (std::size_t i = 0; i < birds.size(); ++i) {
         if (birds[i] > 0) {
-            out += std::string(", \"") + kBirdFields[i] + "\": " + std::to_string(birds[i]);
+            out += ", \"" + std::string(GivenKinds()[i]->countField) + "\": " + std::to_string(birds[i]);
         }
     }
     out += "}\n    ],\n    \"children\": [";
@@ -96,7 +116,7 @@ std::optional<EditedLevel> EditedLevel::FromFile(std::string_view text, std::str
     }
     const JsonValue& root = parsed.value;
     EditedLevel level;
-    level.birds.fill(0);
+    level.birds.assign(GivenKinds().size(), 0);
     const JsonValue* components = root.Find("components");
     bool roster = false;
     for (const JsonValue& c : components != nullptr ? components->AsList() : JsonValue::List{}) {
@@ -105,10 +125,11 @@ std::optional<EditedLevel> EditedLevel::FromFile(std::string_view text, std::str
             continue;
         }
         roster = true;
-        for (std::size_t i = 0; i < kBirdFields.size(); ++i) {
-            if (const JsonValue* n = c.Find(kBirdFields[i])) {
+        for (std::size_t i = 0; i < GivenKinds().size(); ++i) {
+            const std::string field(GivenKinds()[i]->countField);
+            if (const JsonValue* n = c.Find(field)) {
                 if (!n->isInteger() || n->AsInteger() < 0 || n->AsInteger() > Level::MaxCount) {
-                    why = std::string("the count of ") + kBirdFields[i] + " is not a number from 0 to 99";
+                    why = "the count of " + field + " is not a number from 0 to 99";
                     return std::nullopt;
                 }
                 level.birds[i] = static_cast<int>(n->AsInteger());

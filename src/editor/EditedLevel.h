@@ -1,12 +1,15 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Vector.h"
+
+namespace krovnik {
+struct BirdKind;
+}
 
 namespace krovnik {
 
@@ -27,11 +30,14 @@ struct PaletteEntry {
 
 // A level being made: its pieces and its birds, written as a level file of the same format as the shipped ones.
 struct EditedLevel {
-    // The Level component's fields, in the order of the editor's bird buttons.
-    static constexpr std::array<const char*, 5> kBirdFields = {"Boyars", "Ladas", "Nukes", "Soviets", "Polands"};
+    // The kinds a level gives, in the order of the bird kinds' table: the editor's bird buttons, and `birds`.
+    static const std::vector<const BirdKind*>& GivenKinds();
 
     std::vector<PlacedPiece> pieces;
-    std::array<int, 5> birds{2, 0, 0, 0, 0};
+    std::vector<int> birds = StartingBirds();  // per kind of GivenKinds()
+
+    // A new level's birds: two of the plain kind.
+    static std::vector<int> StartingBirds();
 
     // Every brick shape in wood, stone and glass, the crate, both pigs and the terrain pieces.
     static const std::vector<PaletteEntry>& Palette();

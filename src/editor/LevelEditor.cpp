@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "flow/BackgroundController.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
+#include "gameplay/BirdKind.h"
 #include "gameplay/GameManager.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
@@ -65,8 +67,16 @@ constexpr int kSlots = 12;  // palette slots on one page
 constexpr float kTap = 124.0f;
 constexpr float kSlotSize = 124.0f;
 constexpr float kPaletteY = -466.0f;
-constexpr std::array<const char*, 5> kBirdNames = {"BOYAR", "LADA", "NUKE", "SOVIET", "POLAND"};
 constexpr int kMaxBirdsOfKind = 5;
+
+// A bird button's label: its kind's pool name, upper-cased ("BOYAR").
+std::string BirdButtonName(int kind) {
+    std::string name(EditedLevel::GivenKinds()[static_cast<std::size_t>(kind)]->pool);
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
 constexpr int kEpisodes = 3;
 
 std::shared_ptr<Sprite> TrySprite(std::string_view name) {
@@ -464,10 +474,10 @@ void LevelEditor::BuildView() {
         }
     }
     _birdTexts.clear();
-    for (int k = 0; k < 5; ++k) {
-        _birdTexts.push_back(AddButton(*root, std::string("Bird") + kBirdNames[static_cast<std::size_t>(k)], "",
-                                       {230, kTap}, {-820 + static_cast<float>(k) * 240, 336},
-                                       "sprites/ui/button_wide_orange", [this, k] { AddBird(k); }));
+    for (int k = 0; k < static_cast<int>(EditedLevel::GivenKinds().size()); ++k) {
+        _birdTexts.push_back(AddButton(*root, "Bird" + BirdButtonName(k), "", {230, kTap},
+                                       {-820 + static_cast<float>(k) * 240, 336}, "sprites/ui/button_wide_orange",
+                                       [this, k] { AddBird(k); }));
     }
     _titleText = AddButton(*root, "Name", _title, {600, kTap}, {610, 336}, "sprites/ui/button_wide_grey",
                            [this] { OpenKeyboard(); });
@@ -576,7 +586,7 @@ void LevelEditor::Refresh() {
         _titleText->Value = _title;
     }
     for (std::size_t k = 0; k < _birdTexts.size(); ++k) {
-        _birdTexts[k]->Value = std::string(kBirdNames[k]) + " x" + std::to_string(_level.birds[k]);
+        _birdTexts[k]->Value = BirdButtonName(static_cast<int>(k)) + " x" + std::to_string(_level.birds[k]);
     }
     if (_gridText != nullptr) {
         _gridText->Value = _grid ? "GRID ON" : "GRID OFF";
