@@ -11,7 +11,7 @@ const os = require("os");
 const path = require("path");
 const { serve } = require("./serve.js");
 const { launch } = require("./browser.js");
-const { decode } = require("./png.js");
+const { button, inventory } = require("./game.js");
 
 const buildDir = path.resolve(process.argv[2] || path.join(__dirname, "../../build/web"));
 const artefacts = path.resolve(process.argv[3] || path.join(__dirname, "../../build/web-test"), "damage");
@@ -20,22 +20,19 @@ const artefacts = path.resolve(process.argv[3] || path.join(__dirname, "../../bu
 const FOLDER = "/krovnik";
 const FILE = `${FOLDER}/settings.db`;
 
-// The game's 16:9 view letter-boxed in the 844x390 page; places are fractions of it.
-const VIEW = { width: 390 * 16 / 9, height: 390, left: (844 - 390 * 16 / 9) / 2 };
-const at = (fx, fy) => ({ x: VIEW.left + fx * VIEW.width, y: fy * VIEW.height });
-const LOOKS = {
-  notice: [[at(0.13, 0.02), [27, 38, 51]]],  // the dark banner across the top, left of its sentence
-  consent: [[{ x: 210, y: 322 }, [87, 166, 82]]],  // the green Agree button, left of its label
-  startView: [[{ x: 568, y: 350 }, [130, 93, 182]]],  // the purple share button
+// What the first view shows, asked of the game itself: the view's own button, and the notice's sentence.
+const VIEWS = {
+  consent: (inv) => button(inv, "AgreeButton"),
+  startView: (inv) => button(inv, "Share"),
+  notice: (inv) => inv.texts.some((t) => t.text.startsWith("Your saved progress was damaged")),
 };
 
-function near(rgb, want, tolerance = 30) {
-  return rgb.every((v, i) => Math.abs(v - want[i]) <= tolerance);
-}
-
 async function shows(page, name) {
-  const img = decode(await page.screenshot({ scale: "css" }));
-  return LOOKS[name].every(([p, rgb]) => near(img.at(p.x, p.y), rgb));
+  try {
+    return Boolean(VIEWS[name](await inventory(page)));
+  } catch {
+    return false;  // the game has not started yet
+  }
 }
 
 async function waitFor(what, check, { timeout = 30000, page } = {}) {
