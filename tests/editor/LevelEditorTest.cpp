@@ -97,6 +97,37 @@ public:
         Input::QueueMouseButton(0, false);
         Step(2);
     }
+    // One finger's touch from `from` to `to`, in small steps; `hold` keeps it down at `to`.
+    void Finger(std::int64_t id, Vector2 from, Vector2 to, bool hold = false) {
+        Input::QueueTouch(id, platform::TouchPhase::Began, from);
+        Step();
+        for (int i = 1; i <= 6; ++i) {
+            Input::QueueTouch(id, platform::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / 6));
+            Step();
+        }
+        if (!hold) {
+            Input::QueueTouch(id, platform::TouchPhase::Ended, to);
+            Step(2);
+        }
+    }
+    // A second finger goes down at `around + offset` and swings about `around` by `degrees` while the first
+    // finger stays down at `around`, then both lift.
+    void Swing(Vector2 around, Vector2 offset, float degrees) {
+        Input::QueueTouch(2, platform::TouchPhase::Began, around + offset);
+        Step();
+        Vector2 at = around + offset;
+        for (int i = 1; i <= 9; ++i) {
+            const float a = degrees * static_cast<float>(i) / 9 * 3.14159265f / 180.0f;
+            at = around + Vector2{offset.x * std::cos(a) - offset.y * std::sin(a),
+                                  offset.x * std::sin(a) + offset.y * std::cos(a)};
+            Input::QueueTouch(2, platform::TouchPhase::Moved, at);
+            Step();
+        }
+        Input::QueueTouch(2, platform::TouchPhase::Ended, at);
+        Step();
+        Input::QueueTouch(1, platform::TouchPhase::Ended, around);
+        Step(2);
+    }
     static Vector2 Screen(Vector2 world) { return LevelEditor::Instance->ScreenOf(world); }
     // Drags the palette's piece `index` (on the page shown) to the world point `to`.
     void Place(int index, Vector2 to) { Drag(Middle("/[Editor]/Palette/Slot" + std::to_string(index)), Screen(to)); }
@@ -280,6 +311,50 @@ TEST(LevelEditorTest, APastedCodeOpensInTheEditorAndABadOneSaysWhy) {
     ASSERT_NE(LevelEditor::Instance->view(), nullptr);
     EXPECT_EQ(LevelEditor::Instance->level().pieces.size(), 4u);
     EXPECT_EQ(LevelEditor::Instance->status(), "a shared level (checked: won with 1 of 2 birds)");
+}
+
+// By touch alone: one finger drags a piece from the palette, two fingers turn it (one step to undo), and two
+// fingers spread apart over the empty world zoom in.
+TEST(LevelEditorTest, FingersPlaceTurnAndZoom) {
+    test::ScratchDir data("editor-touch");
+    EditorRig rig(data);
+    rig.Tap("/UI/StartView/MakeLevel");
+    rig.Tap("/[MyLevels]/Panel/New");
+    ASSERT_NE(LevelEditor::Instance->view(), nullptr);
+    const LevelEditor& editor = *LevelEditor::Instance;
+
+    rig.Finger(1, EditorRig::Middle("/[Editor]/Palette/Slot0"), EditorRig::Screen({7.25f, -3.5f}));
+    ASSERT_EQ(editor.level().pieces.size(), 1u);
+    EXPECT_TRUE(Near(editor.level().pieces[0].position, {7.25f, -3.5f}));
+    ASSERT_EQ(editor.selected(), 0);
+
+    const Vector2 piece = EditorRig::Screen({7.25f, -3.5f});
+    rig.Finger(1, piece, piece, true);
+    rig.Swing(piece, {120, 0}, 90);
+    const float turned = editor.level().pieces[0].rotation;
+    EXPECT_NEAR(std::fabs(std::fmod(turned + 180.0f, 360.0f) - 180.0f), 90.0f, 1.0f) << turned;
+    EXPECT_TRUE(Near(editor.level().pieces[0].position, {7.25f, -3.5f})) << "turned where it stood";
+    rig.Tap("/[Editor]/Undo");
+    EXPECT_EQ(editor.level().pieces[0].rotation, 0.0f) << "the turn is one step";
+    rig.Tap("/[Editor]/Redo");
+    EXPECT_EQ(editor.level().pieces[0].rotation, turned);
+
+    const Vector2 empty = EditorRig::Screen({0, 4});
+    rig.TapAt(empty);
+    ASSERT_EQ(editor.selected(), -1);
+    const float before = platform::Camera::main()->OrthographicSize;
+    rig.Finger(1, empty, empty, true);
+    Input::QueueTouch(2, platform::TouchPhase::Began, empty + Vector2{60, 0});
+    rig.Step();
+    for (int i = 1; i <= 6; ++i) {
+        Input::QueueTouch(2, platform::TouchPhase::Moved, empty + Vector2{60.0f + 20.0f * static_cast<float>(i), 0});
+        rig.Step();
+    }
+    Input::QueueTouch(2, platform::TouchPhase::Ended, empty + Vector2{180, 0});
+    Input::QueueTouch(1, platform::TouchPhase::Ended, empty);
+    rig.Step(2);
+    EXPECT_LT(platform::Camera::main()->OrthographicSize, before * 0.6f) << "spread fingers zoom in";
+    EXPECT_EQ(editor.level().pieces.size(), 1u) << "nothing placed or moved by the pinch";
 }
 
 }  // namespace
