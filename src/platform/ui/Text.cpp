@@ -27,6 +27,22 @@ int LineWidth(TTF_Font* f, const std::string& line) {
     return f != nullptr && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : INT_MAX;
 }
 
+// The largest size from `lo` to `hi` that `fits` (which holds for every size below one that does); 0 for none.
+template <class Fits>
+int LargestFitting(int lo, int hi, const Fits& fits) {
+    int best = 0;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
 // The font of the largest size from `pixels` down to `minPixels` at which `line` is at most `box` pixels wide;
 // when even the smallest is too wide, `line` is cut to what fits at that size and ends in an ellipsis. Only
 // measured, never drawn, so a line of any length costs no picture.
@@ -36,17 +52,8 @@ TTF_Font* FitLine(const std::string& font, int pixels, int minPixels, int box, s
         return f;
     }
     minPixels = std::clamp(minPixels, 1, pixels);
-    int best = 0;
-    for (int lo = minPixels, hi = pixels - 1; lo <= hi;) {
-        int mid = (lo + hi) / 2;
-        if (LineWidth(Font::Get(font, mid), line) <= box) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    if (best > 0) {
+    if (int best = LargestFitting(minPixels, pixels - 1,
+                                  [&](int size) { return LineWidth(Font::Get(font, size), line) <= box; })) {
         return Font::Get(font, best);
     }
     f = Font::Get(font, minPixels);
@@ -91,17 +98,9 @@ TTF_Font* FitWrapped(const std::string& font, int pixels, int minPixels, int wra
         return f;
     }
     minPixels = std::clamp(minPixels, 1, pixels);
-    int best = 0;
-    for (int lo = minPixels, hi = pixels - 1; lo <= hi;) {
-        int mid = (lo + hi) / 2;
-        if (WrappedHeight(Font::Get(font, mid), text, wrapPixels) <= boxHeight) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    if (best > 0) {
+    if (int best = LargestFitting(minPixels, pixels - 1, [&](int size) {
+            return WrappedHeight(Font::Get(font, size), text, wrapPixels) <= boxHeight;
+        })) {
         return Font::Get(font, best);
     }
     f = Font::Get(font, minPixels);
