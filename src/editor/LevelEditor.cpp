@@ -55,10 +55,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
 
 namespace krovnik {
 
 using namespace platform;
+using platform::ui_build::AddText;
+using platform::ui_build::Place;
+using platform::ui_build::TrySprite;
 
 namespace {
 
@@ -78,38 +82,6 @@ std::string BirdButtonName(int kind) {
     return name;
 }
 constexpr int kEpisodes = 3;
-
-std::shared_ptr<Sprite> TrySprite(std::string_view name) {
-    try {
-        return Assets::Load<Sprite>(name);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-RectTransform& Place(GameObject& go, Vector2 size, Vector2 at) {
-    auto* rt = go.GetComponent<RectTransform>();
-    if (rt == nullptr) {
-        rt = go.AddComponent<RectTransform>();
-    }
-    rt->SizeDelta = size;
-    rt->SetAnchoredPosition(at);
-    return *rt;
-}
-
-Text* AddText(GameObject& parent, const char* name, const std::string& value, int size, Color color, Vector2 box,
-              Vector2 at) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
-    go->AddComponent<RectTransform>();
-    auto* t = go->AddComponent<Text>();
-    t->Value = value;
-    t->FontSize = size;
-    t->Alignment = TextAnchor::MiddleCenter;
-    t->Color = color;
-    t->RaycastTarget = false;
-    Place(*go, box, at);
-    return t;
-}
 
 Text* AddButton(GameObject& parent, const std::string& name, const std::string& label, Vector2 size, Vector2 at,
                 const char* sprite, std::function<void()> onClick) {

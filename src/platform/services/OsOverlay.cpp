@@ -11,38 +11,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
 
 namespace krovnik::platform {
 
 namespace {
 
-std::shared_ptr<Sprite> TrySprite(std::string_view name) {
-    try {
-        return Assets::Load<Sprite>(name);
-    } catch (const std::exception&) {
-        return nullptr;  // plain rectangles still work
-    }
-}
-
-RectTransform& Place(GameObject& go, Vector2 size, Vector2 at) {
-    auto* rt = go.GetComponent<RectTransform>();
-    rt->SizeDelta = size;
-    rt->SetAnchoredPosition(at);
-    return *rt;
-}
-
-Text* AddText(GameObject& parent, const char* name, const std::string& s, int size, Color color, Vector2 box,
-              Vector2 at) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
-    auto* t = go->AddComponent<Text>();
-    t->Value = s;
-    t->FontSize = size;
-    t->Alignment = TextAnchor::MiddleCenter;
-    t->Color = color;
-    t->RaycastTarget = false;
-    Place(*go, box, at);
-    return t;
-}
+using ui_build::AddText;
+using ui_build::Place;
+using ui_build::TrySprite;
 
 }  // namespace
 
